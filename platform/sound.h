@@ -1,0 +1,47 @@
+// Sound playback of named sound items (assets generated into the build tree).
+// Channels complete on the game clock, after the item's length times its
+// plays, so completion events are deterministic and also come with no device.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine.h"
+
+namespace plat {
+
+class SoundChannel {
+public:
+    ~SoundChannel();
+    void stop();  // no completion event after a stop
+    bool playing() const { return playing_; }
+    std::function<void()> onComplete;
+
+private:
+    friend struct SoundSystem;
+    bool playing_ = true;
+    int mixChannel_ = -1;
+    std::unique_ptr<Timer> end_;
+};
+
+using Channel = std::shared_ptr<SoundChannel>;
+
+struct SoundSystem {
+    // Loads every .wav of `dir` as a sound item named after the file (without
+    // extension). With `withDevice` false (tests, or no audio device) nothing
+    // is heard, but lengths and completions behave the same.
+    static bool init(const std::string& dir, bool withDevice);
+    static void shutdown();
+    static bool audible();
+};
+
+// Plays a named item `plays` times in a row (1 = once); nullptr when the item
+// does not exist (traced once per name).
+Channel playSound(const std::string& name, int plays = 1);
+double soundLengthMs(const std::string& name);  // 0 when unknown
+bool soundExists(const std::string& name);
+// Stops every playing channel at once (no completion events).
+void stopAllSounds();
+
+}  // namespace plat
