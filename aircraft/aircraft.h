@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/sound.h"
@@ -16,8 +17,70 @@ class Level1;
 class RouteScript;
 class ControlPanel;
 
+// How a flight-plan code starts a flight on a slot.
+struct SpawnRow {
+    int code = 0;
+    double x = 0, y = 0;
+    std::optional<double> speed = std::nullopt;  // none: the cruise speed of the type drawn
+    const char* plan = "";
+    const char* phase = "";
+    double heading = 0;
+    double altitude = 0;
+    double thldX = 0, thldY = 0;
+    int apron = 0;                 // 0 keeps it, -1 draws 1 or 2 at even odds
+    const char* runway = nullptr;  // nullptr keeps the runway reference
+    bool active = true;
+    bool glidePath = false;
+    bool startClock = false;
+    bool smallAircraft = false;      // type 16 at 0.0126
+    bool downwind = false;           // downwindState "canExtend"
+    const char* taxiSide = nullptr;  // departures: side of the taxi request
+};
+
+// One step of a runway change: flown while `state` is current, taken once the
+// bearing from the body to (px, py) is above (`above`) or below `bound`.
+struct RunwayChangeRow {
+    enum Kind { Switch, Base, Final };
+    const char* state;
+    double px, py;
+    bool above;
+    double bound;
+    Kind kind;
+    const char* next;
+    // Switch: the other runway's route.
+    int code = 0;
+    const char* plan = "";
+    double thldX = 0, thldY = 0;
+    // Base and Final: the heading to fly.
+    double heading = 0;
+};
+
+// Start of a runway change from the plan's own runway.
+struct BreakOffRow {
+    const char* plan;
+    double px, py;  // break-off point the aircraft turns toward
+    const char* state;
+};
+
+// An aborted take-off becomes an arrival of its own runway.
+struct AbortRow {
+    const char* plan;
+    int code;
+    const char* arrivalPlan;
+    double speed;
+    int checkpoint;
+    double thldX, thldY;
+};
+
+// Reference time of a finished flight, by plan and stand.
+struct PayRow {
+    const char* plan;
+    const char* stand;
+    double ms;
+};
+
 class Aircraft : public plat::Sprite {
-public:
+  public:
     explicit Aircraft(Sounds* sounds);
     ~Aircraft() override;
 
@@ -57,6 +120,8 @@ public:
     int aircraftType = 2;
     plat::ArtItem* shadow = nullptr;
     plat::ArtItem* body = nullptr;
+    // The panel of the latest showPanel. Only touched while panelIsOpen: a
+    // closed panel goes away once its closing animation ends.
     ControlPanel* controlPanel = nullptr;
     double posX = 0, posY = 0;
     double shadowDist = 0.1;
@@ -86,19 +151,18 @@ public:
     bool backingUp = false;
 
     // --- motion, every frame ---
-    void altitudeChange();
+    virtual void altitudeChange();
     void headingChange();
-    void moveAircraft();
+    virtual void moveAircraft();
 
     // --- flight plans ---
-    void setFlightPlan(int code);
+    virtual void setFlightPlan(int code);
     void changeFlightPlan(int code, double x, double y, double speed, const std::string& plan,
                           const std::string& phase, double heading, double altitude, double thldX,
                           double thldY);
     void implementFlightPlan(std::optional<int> index, std::optional<double> x,
                              std::optional<double> y, std::optional<double> speed,
-                             std::optional<double> heading,
-                             std::optional<std::string> phase);
+                             std::optional<double> heading, std::optional<std::string> phase);
     void setParams(double x, double y, double speed, const std::string& plan,
                    const std::string& phase, double heading, double altitude, double thldX,
                    double thldY);
@@ -127,7 +191,7 @@ public:
 
     // --- panel, sounds, pay ---
     void showPanel();
-    void showRequestingTaxiSymbol(const std::string& side);
+    virtual void showRequestingTaxiSymbol(const std::string& side);
     void startAircraftSound(const std::string& kind);  // "takeoff" or "landing"
     void stopAircraftSound();
     void cancelAircraftSound();
@@ -139,9 +203,53 @@ public:
     virtual void deletePlane();
     void cleanup();
 
-protected:
+    // Frames of the explosion animation that follows the body's "explode" label.
+    static constexpr int kExplosionFrames = 57;
+
+  protected:
     // The route script of a flight-plan code for this airport flow and mode.
     virtual std::unique_ptr<RouteScript> createRoute(int code);
     // The control panel class of this airport flow and mode.
     virtual std::unique_ptr<ControlPanel> createPanel();
+
+    // --- this flow's tables and rules ---
+    virtual const SpawnRow* spawnRow(int code) const;
+    // Runway reference set by changeFlightPlan; none keeps it.
+    virtual const char* routeRunway(int code) const;
+    virtual const std::vector<RunwayChangeRow>& runwayChangeTable() const;
+    virtual const std::vector<BreakOffRow>& breakOffTable() const;
+    virtual const std::vector<AbortRow>& abortTable() const;
+    virtual const std::vector<PayRow>& payTable() const;
+    virtual bool slowJetBonus(const std::string& plan) const;
+    virtual bool isClimbPlan(const std::string& plan) const;
+    virtual double glideFactor() const { return 1.5; }
+    // Touchdown on the glide path (altitude below 10).
+    virtual void touchDown();
+    // The count of taxi requests above which the repeat form is shown and spoken.
+    virtual int taxiRepeatAfter() const { return 3; }
+    // Panel placement bands: x from 300 / mid / 700, y from 160 / mid / 571.
+    virtual double panelBandMidX() const { return 500; }
+    virtual double panelBandMidY() const { return 362.5; }
+    virtual double stageTopY() const { return 30; }
+    virtual double baseLegHeading() const { return 270; }
+    // Runs right after a new panel is added, before the aircraft is raised.
+    virtual void afterPanelAdded() {}
+    // Runs after a take-off roll started at once on clearance.
+    virtual void onRollStartedAtOnce() {}
+    // Run while moving: after the body is placed, after the marker is placed.
+    virtual void afterBodyPlaced() {}
+    virtual void afterMarkerPlaced() {}
+
+    // Helpers.
+    void refreshOpenPanel();
+    void removeRoute();
+    void addRoute(std::unique_ptr<RouteScript> route);
+    void showBodyFrame(int offset);  // offset -1 left bank, 0 level, 1 right bank
+    int drawOneOrTwo() const;
+    void hideRequestingTaxiSymbol();
+    plat::Ms clockNow() const;
+
+  private:
+    void explosionFrame();
+    bool setUpDone_ = false;
 };

@@ -1,33 +1,447 @@
-// Placeholder until the real panel lands: opens, closes and is never drawn.
+// The control panel: building, opening, dragging, rebuilding, the dispatch of a
+// click, closing, and the button rules of the crossing-runway airport in east
+// flow.
 #include "panel/control_panel.h"
 
-#include "aircraft/aircraft.h"
+#include <algorithm>
 
-ControlPanel::ControlPanel(std::string flightPlan, std::string flightPhase, int apron,
-                           std::string callSign, std::string runway, Sounds* sounds)
-    : flightPlan_(std::move(flightPlan)),
-      flightPhase_(std::move(flightPhase)),
-      callSign_(std::move(callSign)),
-      runway_(std::move(runway)),
-      apron_(apron),
-      sounds_(sounds) {
-    width = 200;
-    height = 100;
+#include "aircraft/aircraft.h"
+#include "platform/engine.h"
+#include "shell/sounds.h"
+#include "shift/level1.h"
+
+namespace {
+
+constexpr plat::Color kLabelColor{0xFFFFFF, 1};
+constexpr double kLabelSize = 14;
+constexpr double kLabelY = -11;
+constexpr double kStatusX = -10;
+// Where the close button sits on the panel's drawing.
+constexpr double kCloseX = 132, kCloseY = -62;
+
+plat::TextField* makeLabel(plat::DisplayObject* parent, double x, double y) {
+    auto* tf = parent->make<plat::TextField>("", kLabelSize, kLabelColor, plat::Font::Sans,
+                                             plat::Align::Center);
+    // A zero-wide box centred on x: the text grows equally to both sides.
+    tf->autoSize = true;
+    tf->width = 0;
+    tf->x = x;
+    tf->y = y;
+    tf->mouseEnabled = false;
+    tf->mouseChildren = false;
+    return tf;
 }
 
+plat::ArtItem* makeButton(plat::DisplayObject* parent, const char* art, double x, double y,
+                          double labelX, plat::TextField** label) {
+    auto* b = parent->make<plat::ArtItem>(art);
+    b->x = x;
+    b->y = y;
+    b->visible = false;
+    b->buttonMode = true;
+    *label = makeLabel(b, labelX, kLabelY);
+    return b;
+}
+
+std::string landingText(const std::string& plan) {
+    if (plan == "06arrival") return "LANDING RUNWAY 06";
+    if (plan == "12arrival") return "LANDING RUNWAY 12";
+    if (plan == "36arrival") return "LANDING RUNWAY 36";
+    return "";
+}
+
+}  // namespace
+
+ControlPanel::ControlPanel(std::string flightPlan_, std::string flightPhase_, int apron_,
+                           std::string callSign, std::string runway, Sounds* sounds_)
+    : sounds(sounds_),
+      flightPlan(std::move(flightPlan_)),
+      flightPhase(std::move(flightPhase_)),
+      apron(apron_),
+      ident(std::move(callSign)),
+      referenceToRunway(std::move(runway)) {
+    name = "controlPanel";
+    art = make<plat::ArtItem>("ControlPanelArt");
+    buttonClose = make<plat::ArtItem>("ControlPanelClose");
+    buttonClose->x = kCloseX;
+    buttonClose->y = kCloseY;
+    buttonClose->buttonMode = true;
+    const plat::Rect box = art->contentBounds();
+    width = box.w;
+    height = box.h;
+    // A press anywhere on the panel drags it; any release drops it.
+    onMouseDown = [this](plat::MouseEvent&) { startDrag(); };
+    onMouseUp = [this](plat::MouseEvent&) { stopDrag(); };
+}
+
+// The aircraft lets go of its panel when the closing animation ends (see
+// buttonCloseClicked). A panel destroyed together with its aircraft must not
+// touch the aircraft, which is half gone by then.
 ControlPanel::~ControlPanel() = default;
 
 void ControlPanel::onAddedToStage() {
-    p = dynamic_cast<Aircraft*>(parent());
-    if (p) p->panelIsOpen = true;
+    if (built_) return;
+    build();
 }
 
-void ControlPanel::openPopup() {}
+void ControlPanel::build() {
+    built_ = true;
+    p = dynamic_cast<Aircraft*>(parent());
+    if (p) p->panelIsOpen = true;
+
+    button1 = makeButton(this, "WideButton", 0, 40, 0, &button1text);
+    button2 = makeButton(this, "WideButton", 0, 10, 0, &button2text);
+    button3 = makeButton(this, "WideButton", 0, kButton3Y, 0, &button3text);
+    buttonLeft = makeButton(this, "LeftButton", -55, 40, 0, &buttonLefttext);
+    buttonRight = makeButton(this, "RightButton", 55, 40, -5, &buttonRighttext);
+    button360Left = makeButton(this, "LeftButton", -55, 10, 0, &button360Lefttext);
+    button360Right = makeButton(this, "RightButton", 55, 10, -5, &button360Righttext);
+    buttonDepartureLeft = makeButton(this, "LeftButton", -55, 40, 0, &buttonDepartureLefttext);
+    buttonDepartureRight = makeButton(this, "RightButton", 55, 40, -5, &buttonDepartureRighttext);
+    lastInstructionGivenText = makeLabel(this, kStatusX, kStatusY);
+
+    button1->onClick = [this](plat::MouseEvent&) { button1Clicked(); };
+    button2->onClick = [this](plat::MouseEvent&) { button2Clicked(); };
+    button3->onClick = [this](plat::MouseEvent&) { button3Clicked(); };
+    buttonLeft->onClick = [this](plat::MouseEvent&) { buttonLeftClicked(); };
+    buttonRight->onClick = [this](plat::MouseEvent&) { buttonRightClicked(); };
+    button360Left->onClick = [this](plat::MouseEvent&) { button360LeftClicked(); };
+    button360Right->onClick = [this](plat::MouseEvent&) { button360RightClicked(); };
+    buttonDepartureLeft->onClick = [this](plat::MouseEvent&) { buttonDepartureLeftClicked(); };
+    buttonDepartureRight->onClick = [this](plat::MouseEvent&) { buttonDepartureRightClicked(); };
+    buttonClose->onClick = [this](plat::MouseEvent&) { buttonCloseClicked(); };
+
+    if (p) setButtons();
+}
+
+void ControlPanel::detachHandlers() {
+    for (plat::ArtItem* b :
+         {button1, button2, button3, buttonLeft, buttonRight, button360Left, button360Right,
+          buttonDepartureLeft, buttonDepartureRight, buttonClose})
+        if (b) b->onClick = nullptr;
+}
+
+void ControlPanel::removeWidgets() {
+    // Deferred: a rebuild may run inside the click handler of one of them.
+    for (plat::DisplayObject* w : std::initializer_list<plat::DisplayObject*>{
+             button1, button2, button3, buttonLeft, buttonRight, button360Left, button360Right,
+             buttonDepartureLeft, buttonDepartureRight, lastInstructionGivenText})
+        if (w) w->destroy();
+    button1 = button2 = button3 = nullptr;
+    buttonLeft = buttonRight = button360Left = button360Right = nullptr;
+    buttonDepartureLeft = buttonDepartureRight = nullptr;
+    button1text = button2text = button3text = nullptr;
+    buttonLefttext = buttonRighttext = button360Lefttext = button360Righttext = nullptr;
+    buttonDepartureLefttext = buttonDepartureRighttext = nullptr;
+    lastInstructionGivenText = nullptr;
+}
+
+void ControlPanel::openPopup() {
+    scaleX = scaleY = 0.2;
+    plat::tweenScale(this, 0.2, kOpenScale, 0.2, plat::Easing::BounceOut);
+}
 
 void ControlPanel::refreshPanel() {
-    if (p) p->panelIsOpen = true;
+    if (closed_ || !built_) return;
+    detachHandlers();
+    removeWidgets();
+    if (p) {
+        flightPlan = p->flightPlan;
+        flightPhase = p->flightPhase;
+        p->panelIsOpen = false;
+    }
+    build();
 }
 
 void ControlPanel::buttonCloseClicked() {
-    if (p) p->panelIsOpen = false;
+    if (closed_) return;
+    closed_ = true;
+    if (p) {
+        p->panelIsOpen = false;
+        if (Level1* shift = p->p) {
+            if (!shift->aircraftWithOpenControlPanel || shift->aircraftWithOpenControlPanel == p) {
+                shift->openControlPanel = false;
+                shift->aircraftWithOpenControlPanel = nullptr;
+            }
+        }
+    }
+    scaleX = scaleY = kOpenScale;
+    plat::tweenScale(this, kOpenScale, 0, 0.3, plat::Easing::BackIn, [this] {
+        // Gone for good: the aircraft must not keep a pointer to it.
+        if (p && p->controlPanel == this) p->controlPanel = nullptr;
+        destroy();
+    });
+    detachHandlers();
+    if (p && p->panelIndication) p->panelIndication->alpha = 0;
+    afterClose();
+}
+
+// --- building blocks of setButtons ---
+
+void ControlPanel::setStatus(const std::string& text, bool lowered) {
+    lastInstructionGivenText->text = text;
+    lastInstructionGivenText->y = lowered ? kStatusLoweredY : kStatusY;
+}
+
+void ControlPanel::showWide(int which, const std::string& label, const std::string& key) {
+    plat::ArtItem* b = which == 1 ? button1 : which == 2 ? button2 : button3;
+    plat::TextField* t = which == 1 ? button1text : which == 2 ? button2text : button3text;
+    std::string& instruction = which == 1 ? instruction1 : which == 2 ? instruction2 : instruction3;
+    b->visible = true;
+    t->text = label;
+    instruction = key;
+}
+
+void ControlPanel::raiseButton3() {
+    button3->y = kButton3RaisedY;
+}
+
+void ControlPanel::showSpeedPair() {
+    if (p->speedAdjusted >= 1) {
+        buttonLeft->visible = true;
+        buttonLefttext->text = "SLOWER";
+    }
+    if (p->speedAdjusted <= 1) {
+        buttonRight->visible = true;
+        buttonRighttext->text = "FASTER";
+    }
+}
+
+void ControlPanel::showThreeSixtyPair() {
+    button360Left->visible = true;
+    button360Lefttext->text = "360 LEFT";
+    button360Right->visible = true;
+    button360Righttext->text = "360 RIGHT";
+}
+
+void ControlPanel::showTurnPair() {
+    buttonDepartureLeft->visible = true;
+    buttonDepartureLefttext->text = "LEFT";
+    buttonDepartureRight->visible = true;
+    buttonDepartureRighttext->text = "RIGHT";
+}
+
+// --- the rules of the crossing-runway airport, east flow ---
+
+void ControlPanel::setButtons() {
+    const std::string& plan = flightPlan;
+    const std::string& phase = flightPhase;
+
+    // Giving way: offered whatever else the state shows.
+    if (p->stopForTraffic != -1) {
+        showWide(3, "CONTINUE TAXIING", "continueTaxiing");
+        if (phase == "taxiInCrossed" || phase == "taxiAndHold" || phase == "committedToLand")
+            raiseButton3();
+    }
+    if (plan == "threeSixty") {
+        setStatus("MAKING 360 DEGREE TURN", true);
+        return;
+    }
+    if (plan == "goAround") {
+        setStatus("AIRCRAFT IS GOING AROUND", true);
+        showTurnPair();
+        return;
+    }
+
+    if (phase == "loading") {
+        setStatus("LOADING PASSENGERS...", true);
+    } else if (phase == "finalApproach") {
+        const bool normal = p->changingRunwayStatus == "normal";
+        setStatus(normal ? landingText(plan) : "CHANGING RUNWAYS");
+        showSpeedPair();
+        showThreeSixtyPair();
+        if (normal && p->hitTestCounter == 2 && plan != "36arrival")
+            showWide(3, "CHANGE RUNWAYS", "changeRunways");
+        if (plan == "36arrival") {
+            const std::string& downwind = p->downwindState;
+            if (downwind == "canExtend")
+                showWide(3, "EXTEND DOWNWIND LEG", "extendDownwindLeg");
+            else if (downwind == "canShorten")
+                showWide(3, "SHORTEN DOWNWIND LEG", "shortenDownwindLeg");
+            else if (downwind == "canTurnBase")
+                showWide(3, "TURN BASE LEG", "turnBaseLeg");
+        }
+    } else if (phase == "committedToLand") {
+        if (p->altitude > 0) {
+            setStatus(landingText(plan));
+            showSpeedPair();
+            showWide(2, "GO AROUND!", "goAround");
+        } else {
+            setStatus(landingText(plan), true);
+        }
+    } else if (phase == "requestingTaxi") {
+        setStatus("REQUESTING TAXI");
+        if (plan == "06departure")
+            showWide(1, "TAXI TO RUNWAY 06", "commenceTaxi");
+        else if (plan == "36departure")
+            showWide(1, "TAXI TO RUNWAY 36", "commenceTaxi36");
+        else if (p->parkingSpot == "apron2stand3" || p->parkingSpot == "apron2stand4")
+            showWide(1, "TAXI TO RUNWAY 06", "commenceTaxi06");
+        else
+            showWide(1, "TAXI TO RUNWAY 12", "commenceTaxi12");
+    } else if (phase == "taxiing") {
+        setStatus("TAXIING TO RUNWAY");
+        showWide(1, "CLEARED FOR TAKEOFF", "clearedForTakeoff");
+        showWide(2, "LINE UP ON RUNWAY", "lineUp");
+    } else if (phase == "liningUp") {
+        setStatus("WILL LINE UP ON RUNWAY");
+        showWide(1, "CLEARED FOR TAKEOFF", "clearedForTakeoff");
+        if (!p->cantHoldShort) showWide(2, "HOLD SHORT OF RUNWAY", "holdShort");
+    } else if (phase == "clearedForTakeoff") {
+        setStatus("TAKEOFF CLEARANCE GIVEN");
+        showWide(2, "LINE UP ON RUNWAY", "lineUp");
+        if (!p->cantHoldShort) showWide(1, "HOLD SHORT OF RUNWAY", "holdShort");
+    } else if (phase == "rolling") {
+        setStatus("ON TAKEOFF ROLL", true);
+        showWide(1, "ABORT TAKEOFF", "abortTakeOff");
+    } else if (phase == "departed") {
+        setStatus("DEPARTING");
+        showTurnPair();
+    } else if (phase == "taxiAndHold") {
+        if (plan == "06arrival") {
+            setStatus("HOLDING SHORT OF 12");
+            showWide(1, "CROSS RUNWAY 12", "crossRunway");
+        } else if (plan == "12arrival" && apron == 2) {
+            setStatus("HOLDING SHORT OF 06");
+            showWide(1, "CROSS RUNWAY 06", "crossRunway");
+        } else if (plan == "12arrival") {
+            setStatus("TAXIING TO GATE");
+        } else {
+            setStatus("TAXIING TO RUNWAY");
+            showWide(1, "LINE UP ON RUNWAY", "lineUp");
+            showWide(2, "CLEARED FOR TAKEOFF", "clearedForTakeoff");
+        }
+    } else if (phase == "taxiIn") {
+        setStatus("TAXIING TO GATE", true);
+        if (plan == "06arrival")
+            showWide(1, "HOLD SHORT RUNWAY 12", "holdShort");
+        else if (plan == "12arrival" && apron == 2)
+            showWide(1, "HOLD SHORT RUNWAY 06", "holdShort");
+    } else if (phase == "taxiInCrossed") {
+        setStatus("TAXIING TO GATE", true);
+    }
+}
+
+const std::vector<ControlPanel::Instruction>& ControlPanel::instructions() const {
+    using R = Runway;
+    static const std::vector<Instruction> table = {
+        {"commenceTaxi", [](Aircraft& a) { a.commenceTaxi(std::nullopt); }, "commenceTaxi",
+         R::PanelCopy},
+        {"commenceTaxi06", [](Aircraft& a) { a.commenceTaxi(6); }, "commenceTaxi", R::PanelCopy},
+        {"commenceTaxi12", [](Aircraft& a) { a.commenceTaxi(12); }, "commenceTaxi", R::PanelCopy},
+        {"commenceTaxi36", [](Aircraft& a) { a.commenceTaxi(36); }, "commenceTaxi", R::PanelCopy},
+        {"lineUp", [](Aircraft& a) { a.lineUp(); }, "lineUp", R::PanelCopy},
+        {"clearedForTakeoff", [](Aircraft& a) { a.takeoff(); }, "clearedForTakeoff", R::PanelCopy},
+        {"holdShort", [](Aircraft& a) { a.holdShort(); }, "holdShort", R::PanelCopy},
+        {"crossRunway", [](Aircraft& a) { a.crossRunway(); }, "crossRunway", R::PanelCopy},
+        {"goAround", [](Aircraft& a) { a.makeGoAround(); }, "goingAround", R::None},
+        {"continueTaxiing", [](Aircraft& a) { a.continueTaxiing(); }, nullptr, R::None},
+        {"extendDownwindLeg", [](Aircraft& a) { a.extendDownwindLeg(); }, "extendDownwind",
+         R::None},
+        {"shortenDownwindLeg", [](Aircraft& a) { a.shortenDownwindLeg(); }, "shortenDownwind",
+         R::None},
+        {"turnBaseLeg", [](Aircraft& a) { a.turnBaseLeg(); }, "turnBase", R::None},
+        {"abortTakeOff", [](Aircraft& a) { a.abortTakeOff(); }, nullptr, R::None},
+    };
+    return table;
+}
+
+std::optional<std::string> ControlPanel::readBackRunway(Runway from) const {
+    switch (from) {
+        case Runway::PanelCopy:
+            return referenceToRunway;
+        case Runway::Aircraft:
+            return p ? std::optional<std::string>(p->referenceToRunway) : std::nullopt;
+        case Runway::None:
+            break;
+    }
+    return std::nullopt;
+}
+
+void ControlPanel::changeRunwaysKey() {
+    // A panel built before the aircraft committed to land: too late to change.
+    if (p->flightPhase == "committedToLand") {
+        p->makeGoAround();
+        reply("goingAround", std::nullopt);
+        return;
+    }
+    p->changeRunways();
+    if (p->flightPlan == "06arrival")
+        p->referenceToRunway = "12";
+    else if (p->flightPlan == "12arrival")
+        p->referenceToRunway = "06";
+    // An arrival holds the other main runway as its reference from spawn on,
+    // so the panel's copy names the runway it changes to.
+    reply("willLand", readBackRunway(Runway::PanelCopy));
+}
+
+void ControlPanel::reply(const std::optional<std::string>& voiceKey,
+                         const std::optional<std::string>& runway) {
+    if (sounds) sounds->pilotReply(ident, voiceKey, runway);
+}
+
+// --- clicks ---
+
+void ControlPanel::button1Clicked() {
+    setInstructionToButton(instruction1);
+}
+
+void ControlPanel::button2Clicked() {
+    setInstructionToButton(instruction2);
+}
+
+void ControlPanel::button3Clicked() {
+    setInstructionToButton(instruction3);
+}
+
+void ControlPanel::setInstructionToButton(const std::string& key) {
+    if (closed_) return;
+    if (p) {
+        if (key == "changeRunways") {
+            changeRunwaysKey();
+        } else {
+            const auto& table = instructions();
+            auto row = std::find_if(table.begin(), table.end(),
+                                    [&](const Instruction& i) { return key == i.key; });
+            if (row != table.end()) {
+                row->call(*p);
+                reply(row->voice ? std::optional<std::string>(row->voice) : std::nullopt,
+                      readBackRunway(row->runway));
+            }
+        }
+    }
+    buttonCloseClicked();
+}
+
+void ControlPanel::pairClicked(void (*call)(Aircraft&), const char* voice) {
+    if (closed_) return;
+    if (p) {
+        call(*p);
+        reply(voice, std::nullopt);
+    }
+    buttonCloseClicked();
+}
+
+void ControlPanel::buttonLeftClicked() {
+    pairClicked([](Aircraft& a) { a.slowDown(); }, "reducingSpeed");
+}
+
+void ControlPanel::buttonRightClicked() {
+    pairClicked([](Aircraft& a) { a.speedUp(); }, "increasingSpeed");
+}
+
+void ControlPanel::button360LeftClicked() {
+    pairClicked([](Aircraft& a) { a.makeThreeSixty("left"); }, "threeSixtyLeft");
+}
+
+void ControlPanel::button360RightClicked() {
+    pairClicked([](Aircraft& a) { a.makeThreeSixty("right"); }, "threeSixtyRight");
+}
+
+void ControlPanel::buttonDepartureLeftClicked() {
+    pairClicked([](Aircraft& a) { a.turnOnDeparture("left"); }, "leftTurn");
+}
+
+void ControlPanel::buttonDepartureRightClicked() {
+    pairClicked([](Aircraft& a) { a.turnOnDeparture("right"); }, "rightTurn");
 }

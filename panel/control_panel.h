@@ -1,7 +1,13 @@
-// The instruction pop-up of one aircraft.
+// The instruction pop-up of one aircraft: a status line and the buttons its
+// plan, phase and state allow. One click becomes one call on the aircraft, the
+// pilot's read-back and the close. The panels of the other airport flows and
+// modes derive from this one and override their button rules, their key table
+// and their closing step.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/display.h"
 
@@ -9,25 +15,120 @@ class Aircraft;
 class Sounds;
 
 class ControlPanel : public plat::Sprite {
-public:
+  public:
     ControlPanel(std::string flightPlan, std::string flightPhase, int apron, std::string callSign,
                  std::string runway, Sounds* sounds);
     ~ControlPanel() override;
 
-    // Size as built, before the opening animation.
+    // Size as built, at scale 1 (before the opening animation); the aircraft
+    // places the panel by it.
     double width = 0;
     double height = 0;
 
+    // The build runs once, when the panel is added to its aircraft.
     void onAddedToStage() override;
     void openPopup();
     void refreshPanel();
     void buttonCloseClicked();
 
     Aircraft* owner() const { return p; }
+    // Closed is final: a closed panel shrinks away and is destroyed.
+    bool closed() const { return closed_; }
 
-protected:
+    // --- widgets, rebuilt by every build ---
+    plat::ArtItem* art = nullptr;
+    plat::ArtItem* buttonClose = nullptr;
+    Sounds* sounds;
+    std::string flightPlan;
+    std::string flightPhase;
+    int apron;
+    std::string ident;
+    plat::ArtItem* button1 = nullptr;
+    plat::ArtItem* button2 = nullptr;
+    plat::ArtItem* button3 = nullptr;
+    plat::ArtItem* buttonLeft = nullptr;
+    plat::ArtItem* buttonRight = nullptr;
+    plat::ArtItem* button360Left = nullptr;
+    plat::ArtItem* button360Right = nullptr;
+    plat::ArtItem* buttonDepartureLeft = nullptr;
+    plat::ArtItem* buttonDepartureRight = nullptr;
+    plat::TextField* button1text = nullptr;
+    plat::TextField* button2text = nullptr;
+    plat::TextField* button3text = nullptr;
+    plat::TextField* buttonLefttext = nullptr;
+    plat::TextField* buttonRighttext = nullptr;
+    plat::TextField* button360Lefttext = nullptr;
+    plat::TextField* button360Righttext = nullptr;
+    plat::TextField* buttonDepartureLefttext = nullptr;
+    plat::TextField* buttonDepartureRighttext = nullptr;
+    plat::TextField* lastInstructionGivenText = nullptr;
+    // Instruction keys of the three wide buttons; a rebuild does not clear them.
+    std::string instruction1, instruction2, instruction3;
+    std::string referenceToRunway;
+
+    // --- clicks ---
+    void button1Clicked();
+    void button2Clicked();
+    void button3Clicked();
+    virtual void setInstructionToButton(const std::string& key);
+    virtual void buttonLeftClicked();
+    virtual void buttonRightClicked();
+    virtual void button360LeftClicked();
+    virtual void button360RightClicked();
+    void buttonDepartureLeftClicked();
+    void buttonDepartureRightClicked();
+
+    // Layout of the widgets, in the panel's own units.
+    static constexpr double kStatusY = -64, kStatusLoweredY = -15;
+    static constexpr double kButton3Y = -20, kButton3RaisedY = -30;
+    static constexpr double kOpenScale = 1.4;
+
+  protected:
+    // Where a read-back's runway comes from.
+    enum class Runway { None, PanelCopy, Aircraft };
+    // One instruction key: the call on the aircraft and its read-back.
+    struct Instruction {
+        const char* key;
+        void (*call)(Aircraft&);
+        const char* voice;  // nullptr: no phrase clip
+        Runway runway;
+    };
+
+    // This flow's choice of status line and buttons, run by every build.
+    virtual void setButtons();
+    // This flow's instruction keys ("changeRunways" is handled on its own).
+    virtual const std::vector<Instruction>& instructions() const;
+    virtual void changeRunwaysKey();
+    // The runway named in a read-back.
+    virtual std::optional<std::string> readBackRunway(Runway from) const;
+    // Runs last when the panel closes.
+    virtual void afterClose() {}
+
+    // Building blocks for setButtons.
+    void setStatus(const std::string& text, bool lowered = false);
+    void showWide(int which, const std::string& label, const std::string& key);
+    void raiseButton3();
+    void showSpeedPair();
+    void showThreeSixtyPair();
+    void showTurnPair();
+
+    void reply(const std::optional<std::string>& voiceKey,
+               const std::optional<std::string>& runway);
+
     Aircraft* p = nullptr;
-    std::string flightPlan_, flightPhase_, callSign_, runway_;
-    int apron_;
-    Sounds* sounds_;
+
+  private:
+    void build();
+    void detachHandlers();
+    void removeWidgets();
+    void pairClicked(void (*call)(Aircraft&), const char* voice);
+    bool built_ = false;
+    bool closed_ = false;
+};
+
+// Challenge shift: the same rules; the challenge's own refusals act inside
+// the aircraft.
+class ControlPanel_Challenges : public ControlPanel {
+  public:
+    using ControlPanel::ControlPanel;
 };

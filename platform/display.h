@@ -54,7 +54,7 @@ struct MouseEvent {
 using MouseHandler = std::function<void(MouseEvent&)>;
 
 class DisplayObject {
-public:
+  public:
     DisplayObject();
     virtual ~DisplayObject();
     DisplayObject(const DisplayObject&) = delete;
@@ -91,6 +91,7 @@ public:
         return addChild(std::make_unique<T>(std::forward<Args>(args)...));
     }
     // Detaches a child and hands it back to the caller (to re-parent it).
+    // Dropping the result frees it at once: inside handlers use destroy().
     std::unique_ptr<DisplayObject> removeChild(DisplayObject* child);
     // Detaches this item from its parent at once and destroys it at the next
     // safe point, so it may be called from inside the item's own handlers.
@@ -148,7 +149,7 @@ public:
     // Deepest item under a stage point that takes the mouse, or nullptr.
     DisplayObject* hitTarget(double stageX, double stageY);
 
-private:
+  private:
     friend class Stage;
     void addChildImpl(std::unique_ptr<DisplayObject> child, int index);
     void setOnStage(bool on);
@@ -174,7 +175,7 @@ struct Color {
 // Drawn by code: filled rectangles (optionally rounded), circles, polygons and
 // lines, in order, in local coordinates.
 class Shape : public DisplayObject {
-public:
+  public:
     void clear();
     void fillRect(double x, double y, double w, double h, Color c, double radius = 0);
     void strokeRect(double x, double y, double w, double h, Color c, double width,
@@ -193,24 +194,25 @@ public:
     };
     const std::vector<Cmd>& commands() const { return cmds_; }
 
-private:
+  private:
     std::vector<Cmd> cmds_;
 };
 
 // One art item of assets/art/<name>/item.json: numbered frames (from 1), frame
 // labels, a box per frame around the item's origin. It can stand at a frame or
 // play frame by frame on the frame tick (looping at the end), with callbacks
-// that run whenever the playhead arrives at a given frame. An unknown name
-// gives a plain placeholder that shows the name.
+// that run whenever the playhead arrives at a given frame. A new item stands
+// at frame 1 (not playing). A goto to the frame already shown runs no script.
+// An unknown name gives a plain placeholder that shows the name.
 class ArtItem : public DisplayObject {
-public:
+  public:
     explicit ArtItem(std::string itemName);
     ~ArtItem() override;
 
     const std::string& itemName() const { return item_; }
     int currentFrame() const { return frame_; }
     int totalFrames() const;
-    std::string currentLabel() const;  // last label at or before the current frame
+    std::string currentLabel() const;                  // last label at or before the current frame
     int frameOfLabel(const std::string& label) const;  // 0 when unknown
     bool isPlaying() const { return playing_; }
 
@@ -226,7 +228,7 @@ public:
     Rect contentBounds() const override;
     void drawSelf(Canvas& canvas, const Matrix& m, double alpha) const override;
 
-private:
+  private:
     void setFrame(int f);
     void tick();
     std::string item_;
@@ -243,7 +245,7 @@ enum class Align { Left, Center, Right };
 // item; with autoSize the box is fitted to the text, around its centre when
 // align is Center. Input fields take keyboard text while focused.
 class TextField : public DisplayObject {
-public:
+  public:
     TextField() = default;
     TextField(std::string text, double size, Color color, Font font = Font::Sans,
               Align align = Align::Left);
@@ -273,6 +275,17 @@ public:
     // Size of the laid-out text (uses the real font metrics when available).
     Point textSize() const;
     std::vector<std::string> lines() const;  // after wrapping
+    // Where each line goes, in local coordinates (2 px gutter inside the box).
+    struct Line {
+        std::string text;
+        double x = 0, y = 0, w = 0;
+    };
+    struct Layout {
+        Rect box;
+        double lineHeight = 0;
+        std::vector<Line> lines;
+    };
+    Layout layout() const;
     Rect contentBounds() const override;
     void drawSelf(Canvas& canvas, const Matrix& m, double alpha) const override;
 };
@@ -280,7 +293,7 @@ public:
 // Backend drawing surface; implemented over SDL's renderer in the app and
 // absent in headless tests.
 class Canvas {
-public:
+  public:
     virtual ~Canvas() = default;
     virtual void drawArt(const std::string& item, int frame, const Matrix& m, double alpha) = 0;
     virtual void drawShape(const Shape::Cmd& cmd, const Matrix& m, double alpha) = 0;
@@ -288,16 +301,21 @@ public:
 };
 
 // Key press: SDL keycode values for special keys (8 backspace, 13 return,
-// 27 escape), and the typed text separately.
+// 27 escape), and the typed text separately: key listeners hear keyDown with
+// its keyCode and empty text, and textInput with keyCode 0 and the text.
 struct KeyEvent {
     int keyCode = 0;
     std::string text;
 };
 
 // The root of the tree: 1000 x 725. Input from the app (or from tests) comes
-// in here and goes to the items.
+// in here and goes to the items. The target of a press is the deepest visible
+// item under the point that takes the mouse (the stage when there is none);
+// onMouseDown/onMouseUp bubble from it to the stage, and onClick follows a
+// release over the same item that took the press. A press on an input
+// TextField gives it the focus; a release anywhere ends a drag.
 class Stage : public DisplayObject {
-public:
+  public:
     static Stage& get();
     static constexpr int kWidth = 1000;
     static constexpr int kHeight = 725;
@@ -312,6 +330,7 @@ public:
     void keyDown(int keyCode);
     void textInput(const std::string& utf8);
     Point mouse() const { return mouse_; }
+    bool buttonDown() const { return buttonDown_; }  // between a mouseDown and its mouseUp
 
     // Key listeners tied to an owner item (ended with it).
     int addKeyListener(std::function<void(const KeyEvent&)> fn, DisplayObject* owner);
@@ -323,11 +342,13 @@ public:
     bool hoverButton() const;
 
     void forget(DisplayObject* obj);  // called when an item is destroyed
+    void resetInput();                // for tests: no press, drag, focus or key listener
 
-private:
+  private:
     Stage();
     void dispatch(DisplayObject* target, MouseHandler DisplayObject::*which, double x, double y);
     Point mouse_;
+    bool buttonDown_ = false;
     DisplayObject* pressed_ = nullptr;
     DisplayObject* dragging_ = nullptr;
     Point dragOffset_;
@@ -343,6 +364,10 @@ private:
 };
 
 // Art library: the frame and label tables of assets/art, loaded once.
+// Frames given as "" draw nothing and have an empty box (unless an object
+// entry gives a size). An item with no table is a 30 x 30 placeholder centred
+// on its origin. findArt loads the tables from assetsDir() on first use when
+// loadArt was not called.
 struct ArtFrame {
     std::string file;  // SVG or PNG, relative to the item's folder; "" draws nothing
     double w = 0, h = 0;

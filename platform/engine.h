@@ -23,7 +23,10 @@ constexpr Ms kFrameMs = 1000 / kFrameRate;
 // Milliseconds since the engine started (getTimer-style).
 Ms now();
 
-// A repeating or counted millisecond timer on the game clock.
+// A repeating or counted millisecond timer on the game clock. Delays are
+// rounded to whole milliseconds, at least 1. Timers due at the same
+// millisecond fire in the order they were armed; a frame tick due at that
+// millisecond runs before them.
 // - repeatCount 0 repeats for ever; n > 0 delivers n ticks, then completes.
 // - start() on a stopped timer arms a fresh full interval; the count of ticks
 //   already delivered is kept.
@@ -32,7 +35,7 @@ Ms now();
 // - onTick runs at every tick, then onComplete after the last one.
 // A Timer may be destroyed (or stopped) from inside its own handlers.
 class Timer {
-public:
+  public:
     explicit Timer(double delayMs = 0, int repeatCount = 0);
     ~Timer();
     Timer(const Timer&) = delete;
@@ -52,7 +55,7 @@ public:
     std::function<void()> onTick;
     std::function<void()> onComplete;
 
-private:
+  private:
     friend class Engine;
     double delayMs_;
     int repeatCount_;
@@ -66,8 +69,9 @@ enum class Easing { Linear, BounceOut, BackIn };
 double ease(Easing e, double t);  // t in 0..1
 
 // Tweens scaleX and scaleY of a display item from `from` to `to` over `seconds`
-// (measured on the game clock). The tween ends with its target: destroying the
-// target cancels it. onDone runs once when it finishes.
+// (measured on the game clock, stepped at every frame tick). A new tween of a
+// target replaces the one it had. The tween ends with its target: destroying
+// the target cancels it. onDone runs once when it finishes.
 void tweenScale(DisplayObject* target, double from, double to, double seconds, Easing easing,
                 std::function<void()> onDone = {});
 void cancelTweens(DisplayObject* target);
@@ -78,12 +82,14 @@ void seedRandom(std::uint64_t seed);
 
 // Debug trace line (stderr). Never shown to the player.
 void trace(const std::string& line);
+// Tests may capture the trace; an empty function restores stderr.
+void setTraceHook(std::function<void(const std::string&)> hook);
 
 // Engine: owns the clock and dispatches frames, timers and tweens in time
 // order. The app's main loop advances it from real time; tests call advance()
 // or stepFrames() directly.
 class Engine {
-public:
+  public:
     static Engine& get();
 
     // Moves the clock on by `ms`, firing every frame tick, timer and tween step
@@ -117,11 +123,12 @@ public:
                   std::function<void()> onDone);
     void cancelTweens(DisplayObject* target);
 
-private:
+  private:
     Engine() = default;
     void runFrame();
     void fireTimer(Timer* t);
     void stepTweens();
+    void compactListeners();
 
     struct FrameListener {
         int id;
@@ -147,6 +154,18 @@ private:
     std::vector<Tween> tweens_;
     std::vector<std::unique_ptr<DisplayObject>> graveyard_;
     int dispatchDepth_ = 0;
+    Timer* firing_ = nullptr;  // the timer whose handlers run now (cleared if it dies)
+    bool inFrame_ = false;
+    friend class Timer;
+    friend struct DispatchGuard;
+};
+
+// Marks a running handler: deferred destructions wait until the outermost one ends.
+struct DispatchGuard {
+    DispatchGuard() { ++Engine::get().dispatchDepth_; }
+    ~DispatchGuard() { --Engine::get().dispatchDepth_; }
+    DispatchGuard(const DispatchGuard&) = delete;
+    DispatchGuard& operator=(const DispatchGuard&) = delete;
 };
 
 }  // namespace plat

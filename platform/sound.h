@@ -12,14 +12,15 @@
 namespace plat {
 
 class SoundChannel {
-public:
+  public:
     ~SoundChannel();
     void stop();  // no completion event after a stop
     bool playing() const { return playing_; }
     std::function<void()> onComplete;
 
-private:
+  private:
     friend struct SoundSystem;
+    friend struct SoundAccess;
     bool playing_ = true;
     int mixChannel_ = -1;
     std::unique_ptr<Timer> end_;

@@ -9,7 +9,7 @@
 namespace plat {
 
 class LocalStore {
-public:
+  public:
     explicit LocalStore(std::string name);
     std::optional<double> getNumber(const std::string& key) const;
     std::optional<std::string> getString(const std::string& key) const;
@@ -20,7 +20,7 @@ public:
     // The folder stores live in; tests point it at a temporary folder.
     static void setFolder(const std::string& dir);
 
-private:
+  private:
     std::string path_;
 };
 

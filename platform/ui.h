@@ -10,14 +10,13 @@
 namespace plat {
 
 class CheckBox : public Sprite {
-public:
-    CheckBox(std::string label, bool selected, Color labelColor = {0xFFFFFF, 1},
-             double size = 16);
+  public:
+    CheckBox(std::string label, bool selected, Color labelColor = {0xFFFFFF, 1}, double size = 16);
     bool selected() const { return selected_; }
     void setSelected(bool s);
     std::function<void()> onChange;  // after a click flips it
 
-private:
+  private:
     void redraw();
     bool selected_;
     Shape* box_ = nullptr;
@@ -26,13 +25,13 @@ private:
 };
 
 class Slider : public Sprite {
-public:
+  public:
     Slider(double minimum, double maximum, double value, double snap, double width);
     double value() const { return value_; }
     void setValue(double v);
     std::function<void()> onChange;  // while dragging and on release
 
-private:
+  private:
     void redraw();
     void moveTo(double stageX);
     double min_, max_, value_, snap_, width_;

@@ -1,14 +1,23 @@
 #include "routes/route_script.h"
 
 #include "aircraft/aircraft.h"
+#include "routes/checkpoints.h"
 #include "shift/level1.h"
 
+RouteScript::RouteScript() = default;
 RouteScript::~RouteScript() = default;
 
 void RouteScript::runCheckpoint(int index) {
+    if (detached_) return;
     if (index < 0 || index >= static_cast<int>(myFunctionArray.size())) return;
     auto& cp = myFunctionArray[index];
     if (cp) cp();
+}
+
+void RouteScript::detach() {
+    if (detached_) return;
+    deleteTimer();
+    detached_ = true;
 }
 
 void RouteScript::onAddedToStage() {
@@ -17,4 +26,51 @@ void RouteScript::onAddedToStage() {
     p = dynamic_cast<Aircraft*>(parent());
     gp = p ? p->shift() : nullptr;
     setUp();
+}
+
+void RouteScript::installRows(std::vector<route::Row> rows) {
+    rows_ = std::move(rows);
+    myFunctionArray.clear();
+    myFunctionArray.resize(rows_.size());
+    for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
+        if (rows_[i].empty) continue;
+        myFunctionArray[i] = [this, i] { runRow(i); };
+    }
+}
+
+void RouteScript::runRow(int index) {
+    if (detached_ || !p || !gp) return;
+    // A switched-away script is only destroyed later, so `row` stays valid.
+    const route::Row& row = rows_[index];
+    if (row.test && !row.test(*this)) return;
+    bool indexSet = false;
+    for (const route::Op& op : row.ops) {
+        op.fn(*this, row.next);
+        indexSet = indexSet || op.setsIndex;
+        // A switch of script or a removal ends the row.
+        if (detached_) return;
+    }
+    if (!indexSet && row.next >= 0) p->hitTestCounter = row.next;
+}
+
+Aircraft** holdingSlot(Level1& shift, int apron) {
+    switch (apron) {
+        case 1:
+            return &shift.apron1holdingAircraft;
+        case 2:
+            return &shift.apron2holdingAircraft;
+        case 3:
+            return &shift.apron3holdingAircraft;
+        default:
+            return nullptr;
+    }
+}
+
+void releaseHolding(Level1& shift, int apron) {
+    Aircraft** slot = holdingSlot(shift, apron);
+    if (!slot || !*slot) return;
+    Aircraft* holder = *slot;
+    holder->speed = apron == 3 ? 0.004 : 0.006;
+    holder->hitTestCounter -= 1;
+    *slot = nullptr;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +18,68 @@ class Aircraft;
 class InfoBar;
 class Snow;
 
+// Weather changes a schedule stage can announce.
+enum class Weather { None, AddSnow, RemoveSnow, AddNight, RemoveNight, AddClouds, RemoveClouds };
+
+// One action done when a schedule stage starts, in table order.
+struct StageAction {
+    enum Kind {
+        Say,       // supervisor text (textAfterMishap instead once a mishap is counted)
+        Weather,   // announce a weather change
+        LevelUp,   // Main.level + 1, shown in the info bar
+        Banner,    // stage banner with `text`
+        EndTimer,  // start the end timer
+    } kind;
+    std::string mood;
+    std::string text;
+    std::string textAfterMishap;  // empty: `text` whatever the mishap count
+    ::Weather weather = ::Weather::None;
+
+    static StageAction say(std::string mood, std::string text, std::string afterMishap = {}) {
+        return {Say, std::move(mood), std::move(text), std::move(afterMishap)};
+    }
+    static StageAction change(::Weather w) { return {Weather, {}, {}, {}, w}; }
+    static StageAction levelUp() { return {LevelUp, {}, {}, {}}; }
+    static StageAction banner(std::string text) { return {Banner, {}, std::move(text), {}}; }
+    static StageAction endTimer() { return {EndTimer, {}, {}, {}}; }
+};
+
+// One campaign stage: the main timer it starts (none when ticks is 0) and its actions.
+struct ScheduleStage {
+    double delayMs = 0;
+    int ticks = 0;
+    std::vector<StageAction> actions;
+};
+
+// An aircraft placed at set-up; a departure also books its stand.
+struct InitialFlight {
+    int code;
+    std::string stand;  // "" for arrivals
+    int apron = 0;
+};
+
+// What one airport flow and mode changes of the shared shift.
+struct ShiftTable {
+    std::string background = "Level1_bg";
+    int dayFrame = 1, snowFrame = 3, nightFrame = 4;
+    double lightTrafficDelayMs = 90000;
+    std::vector<InitialFlight> initialFlights;
+    std::vector<ScheduleStage> stages;  // campaign stages 1..n
+    int bothRunwaysTick = 5;            // main tick that opens the second main runway
+    int slowJetTick = 23;               // main tick that lets slow jets in
+    std::string slowJetText;
+    std::string lightTrafficWarning;  // shown at the first light-traffic tick; "" none
+    std::string snowDirection = "west";
+    plat::Point snowAt{360, 220};
+    plat::Point supervisorAt{300, 580};
+    double giveWayDistance = 22;
+};
+
+// The table of this shift (crossing-runway airport, east flow).
+const ShiftTable& level1Table();
+
 class Level1 : public plat::Sprite {
-public:
+  public:
     Level1(bool soundOn, bool musicOn, bool voiceOn, int score, double lives, int timerInstance,
            Sounds* sounds);
     ~Level1() override;
@@ -86,14 +147,14 @@ public:
     virtual void collision();
     virtual void incrementMishaps();
     virtual void endLevel(int code);
-    void pauseTimers();
-    void unPauseTimers();
+    virtual void pauseTimers();
+    virtual void unPauseTimers();
     void showAlert(const std::string& text);
     virtual void showSupervisor(const std::string& mood, const std::string& text);
     virtual void nextTimer();
     virtual void activate0612arr();
     virtual void activate36arr();
-    void endLevelTimerFunction();
+    virtual void endLevelTimerFunction();
     void addSnow();
     void aSnow();
     void removeSnow();
@@ -102,6 +163,11 @@ public:
     void aNight();
     void removeNight();
     void rNight();
+    // Fog, used by the parallel-runway airport; nothing here.
+    virtual void aClouds() {}
+    virtual void rClouds() {}
+    // Called by the tornado's path at its damage frame (emergency shift only).
+    virtual void activateDamagedRunway() {}
     virtual void checkForConflicts();
     void updateTraffic();
     void clickBg();
@@ -109,8 +175,33 @@ public:
     // Spawns `code` on the head of the free list; nullptr when it is empty.
     Aircraft* spawn(int code);
     bool continuousPlay() const { return timerInstance >= 10; }
+    // True once endLevel has run: nothing of the shift acts any more.
+    bool ended() const { return ended_; }
 
-protected:
+  protected:
     // The aircraft class of this airport flow and mode.
     virtual std::unique_ptr<Aircraft> createAircraft();
+    // The tables of this airport flow and mode.
+    virtual const ShiftTable& table() const { return level1Table(); }
+    // Starts the explosion of a colliding pair (both within 16 px, inside the box).
+    virtual void collide(Aircraft* a, Aircraft* b);
+    // Runs one schedule action.
+    void runStageAction(const StageAction& action);
+    // Replaces the main timer with a fresh one and starts it.
+    void makeMainTimer(double delayMs, int ticks);
+    void showLevel();
+    void showSalary();
+    void announceWeather(::Weather w);
+
+  private:
+    void runPendingWeather();
+    void setShadowFrames();
+    std::unique_ptr<InfoBar> pendingInfoBar_;
+    std::function<void()> pendingWeather_;
+    int frameListener_ = 0;
+    bool setUpDone_ = false;
+    bool ended_ = false;
+    // Which arrival timers the player's pause stopped, so a resume restarts
+    // only those (a completed timer stays completed).
+    bool mainWasRunning_ = false, lightWasRunning_ = false;
 };

@@ -1,0 +1,488 @@
+// Aircraft set-up, this flow's tables, and the flight plans: spawning by code,
+// route switches and the checkpoint steps the route scripts take.
+#include "aircraft/aircraft.h"
+
+#include "panel/control_panel.h"
+#include "platform/engine.h"
+#include "routes/level_1/routes_level1.h"
+#include "routes/route_script.h"
+#include "shell/delegate.h"
+#include "shift/level1.h"
+
+namespace {
+
+// Spawn values of the crossing-runway airport in east flow.
+const SpawnRow kSpawnRows[] = {
+    // code, position, speed, plan, phase, heading, altitude, threshold, apron, runway
+    {.code = 0, .x = -100, .y = -100, .plan = "", .phase = "", .heading = 135, .active = false},
+    {.code = 1,
+     .x = 30,
+     .y = 725,
+     .plan = "06arrival",
+     .phase = "finalApproach",
+     .heading = 60,
+     .altitude = 860,
+     .thldX = 525,
+     .thldY = 438,
+     .apron = -1,
+     .runway = "12",
+     .glidePath = true,
+     .startClock = true},
+    {.code = 2,
+     .x = -74.1,
+     .y = -57.8,
+     .plan = "12arrival",
+     .phase = "finalApproach",
+     .heading = 120,
+     .altitude = 1023.44,
+     .thldX = 498,
+     .thldY = 273,
+     .apron = -1,
+     .runway = "06",
+     .glidePath = true,
+     .startClock = true},
+    {.code = 3,
+     .x = 663.15,
+     .y = 473.35,
+     .speed = 0,
+     .plan = "06departure",
+     .phase = "requestingTaxi",
+     .heading = 150,
+     .apron = 1,
+     .runway = "06",
+     .taxiSide = "right"},
+    {.code = 4,
+     .x = 476.7,
+     .y = 406.1,
+     .speed = 0,
+     .plan = "06departureApron2",
+     .phase = "requestingTaxi",
+     .heading = 260,
+     .apron = 2,
+     .runway = "06",
+     .taxiSide = "left"},
+    {.code = 5,
+     .x = 467.9,
+     .y = 353.7,
+     .speed = 0,
+     .plan = "12departure",
+     .phase = "requestingTaxi",
+     .heading = 260,
+     .apron = 2,
+     .runway = "12",
+     .taxiSide = "left"},
+    {.code = 6,
+     .x = 960,
+     .y = -20,
+     .speed = 0.0126,
+     .plan = "36arrival",
+     .phase = "finalApproach",
+     .heading = 180,
+     .altitude = 700,
+     .thldX = 762,
+     .thldY = 360,
+     .apron = 3,
+     .runway = "36",
+     .glidePath = true,
+     .startClock = true,
+     .smallAircraft = true,
+     .downwind = true},
+    {.code = 7,
+     .x = 815.8,
+     .y = 320.3,
+     .speed = 0,
+     .plan = "36departure",
+     .phase = "requestingTaxi",
+     .heading = 270,
+     .apron = 3,
+     .runway = "36",
+     .smallAircraft = true,
+     .taxiSide = "left"},
+};
+
+}  // namespace
+
+Aircraft::Aircraft(Sounds* sounds) : sounds(sounds) {
+    // Only the marker and the panel take clicks; the rest lets them through.
+    mouseEnabled = false;
+}
+
+Aircraft::~Aircraft() {
+    // The channel may outlive us in the sound player.
+    if (soundChannel) soundChannel->onComplete = nullptr;
+}
+
+void Aircraft::onAddedToStage() {
+    if (setUpDone_) return;
+    setUpDone_ = true;
+    p = dynamic_cast<Level1*>(parent());
+
+    shadow = make<plat::ArtItem>("Shadow");
+    shadow->mouseEnabled = false;
+    shadow->alpha = 0.3;  // the art is a solid silhouette
+    body = make<plat::ArtItem>("Body");
+    body->mouseEnabled = false;
+    const int explode = body->frameOfLabel("explode");
+    if (explode > 0) {
+        // The conflict check shows "explode"; the animation then plays to its
+        // last frame, which ends the flight.
+        body->addFrameScript(explode, [this] {
+            if (!body->isPlaying()) body->play();
+        });
+        body->addFrameScript(explode + kExplosionFrames - 1, [this] { explosionFrame(); });
+    }
+
+    addRoute(createRoute(0));
+
+    auto symbol = std::make_unique<plat::ArtItem>("RequestingTaxi");
+    symbol->mouseEnabled = false;
+    symbol->mouseChildren = false;
+    symbol->visible = false;
+    requestingTaxiSymbol = addChild(std::move(symbol));
+
+    setFlightPlan(0);
+
+    panelIndication = make<plat::ArtItem>("PanelIndication");
+    panelIndication->alpha = 0;
+    panelIndication->buttonMode = true;
+    panelIndication->x = posX;
+    panelIndication->y = posY;
+    panelIndication->onClick = [this](plat::MouseEvent&) { showPanel(); };
+}
+
+void Aircraft::explosionFrame() {
+    body->stop();
+    explosionComplete();
+}
+
+// --- tables ---
+
+const SpawnRow* Aircraft::spawnRow(int code) const {
+    for (const SpawnRow& row : kSpawnRows)
+        if (row.code == code) return &row;
+    return nullptr;
+}
+
+const char* Aircraft::routeRunway(int code) const {
+    switch (code) {
+        case 1:
+        case 3:
+        case 4:
+            return "06";
+        case 2:
+        case 5:
+            return "12";
+        case 6:
+        case 7:
+            return "36";
+        default:
+            return nullptr;
+    }
+}
+
+const std::vector<RunwayChangeRow>& Aircraft::runwayChangeTable() const {
+    using R = RunwayChangeRow;
+    static const std::vector<RunwayChangeRow> rows = {
+        {.state = "breakOffFrom06",
+         .px = 494,
+         .py = 356,
+         .above = true,
+         .bound = 82,
+         .kind = R::Switch,
+         .next = "joinBaseFor12",
+         .code = 2,
+         .plan = "12arrival",
+         .thldX = 498,
+         .thldY = 273},
+        {.state = "joinBaseFor12",
+         .px = 444,
+         .py = 399,
+         .above = true,
+         .bound = 120,
+         .kind = R::Base,
+         .next = "baseFor12",
+         .heading = 20},
+        {.state = "baseFor12",
+         .px = 432,
+         .py = 313,
+         .above = true,
+         .bound = 120,
+         .kind = R::Final,
+         .next = "establishingFinal12",
+         .heading = 120},
+        {.state = "breakOffFrom12",
+         .px = 494,
+         .py = 356,
+         .above = false,
+         .bound = 82,
+         .kind = R::Switch,
+         .next = "joinBaseFor06",
+         .code = 1,
+         .plan = "06arrival",
+         .thldX = 525,
+         .thldY = 438},
+        {.state = "joinBaseFor06",
+         .px = 434,
+         .py = 340,
+         .above = false,
+         .bound = 60,
+         .kind = R::Base,
+         .next = "baseFor06",
+         .heading = 160},
+        {.state = "baseFor06",
+         .px = 442,
+         .py = 408,
+         .above = false,
+         .bound = 60,
+         .kind = R::Final,
+         .next = "establishingFinal06",
+         .heading = 60},
+    };
+    return rows;
+}
+
+const std::vector<BreakOffRow>& Aircraft::breakOffTable() const {
+    static const std::vector<BreakOffRow> rows = {
+        {"06arrival", 258, 289, "breakOffFrom06"},
+        {"12arrival", 287, 424, "breakOffFrom12"},
+    };
+    return rows;
+}
+
+const std::vector<AbortRow>& Aircraft::abortTable() const {
+    static const std::vector<AbortRow> rows = {
+        {"06departure", 1, "06arrival", 0.01, 5, 498, 273},
+        {"06departureApron2", 1, "06arrival", 0.01, 5, 498, 273},
+        {"12departure", 2, "12arrival", 0.01, 5, 498, 273},
+        {"36departure", 6, "36arrival", 0.006, 6, 498, 273},
+    };
+    return rows;
+}
+
+const std::vector<PayRow>& Aircraft::payTable() const {
+    static const std::vector<PayRow> rows = [] {
+        struct Stand {
+            const char* stand;
+            double departure, arr06, arr12, arr36;  // 0: no entry
+        };
+        const Stand stands[] = {
+            {"apron1stand1", 47328, 85466, 78406, 0},   {"apron1stand2", 52090, 79078, 73669, 0},
+            {"apron1stand3", 57688, 74000, 68406, 0},   {"apron1stand4", 62090, 69000, 63669, 0},
+            {"apron2stand1", 45949, 100000, 105000, 0}, {"apron2stand2", 50000, 95035, 100000, 0},
+            {"apron2stand3", 44801, 90000, 95293, 0},   {"apron2stand4", 39801, 85000, 90000, 0},
+            {"apron3stand1", 34562, 0, 0, 118917},      {"apron3stand2", 28200, 0, 0, 123801},
+        };
+        std::vector<PayRow> out;
+        for (const Stand& s : stands) {
+            // A departure's reference time depends on its stand, not its runway.
+            for (const char* plan :
+                 {"06departure", "06departureApron2", "12departure", "36departure"})
+                out.push_back({plan, s.stand, s.departure});
+            if (s.arr06 > 0) out.push_back({"06arrival", s.stand, s.arr06});
+            if (s.arr12 > 0) out.push_back({"12arrival", s.stand, s.arr12});
+            if (s.arr36 > 0) out.push_back({"36arrival", s.stand, s.arr36});
+        }
+        return out;
+    }();
+    return rows;
+}
+
+bool Aircraft::slowJetBonus(const std::string& plan) const {
+    return plan == "06arrival" || plan == "12arrival";
+}
+
+bool Aircraft::isClimbPlan(const std::string& plan) const {
+    return plan == "06departure" || plan == "06departureApron2" || plan == "12departure" ||
+           plan == "36departure" || plan == "goAround";
+}
+
+std::unique_ptr<RouteScript> Aircraft::createRoute(int code) {
+    return makeLevel1Route(code);
+}
+
+std::unique_ptr<ControlPanel> Aircraft::createPanel() {
+    return std::make_unique<ControlPanel>(flightPlan, flightPhase, apron, ident, referenceToRunway,
+                                          sounds);
+}
+
+// --- helpers ---
+
+void Aircraft::refreshOpenPanel() {
+    if (panelIsOpen && controlPanel) controlPanel->refreshPanel();
+}
+
+void Aircraft::removeRoute() {
+    if (!flight) return;
+    RouteScript* old = flight;
+    flight = nullptr;
+    old->detach();
+    // Deferred: the script may be running one of its own checkpoints now.
+    old->destroy();
+}
+
+void Aircraft::addRoute(std::unique_ptr<RouteScript> route) {
+    flight = route ? addChild(std::move(route)) : nullptr;
+}
+
+void Aircraft::showBodyFrame(int offset) {
+    if (!body) return;
+    const bool night = p && p->night;
+    body->gotoAndStop(night ? aircraftType + 5 : aircraftType + aircraftColor + offset);
+}
+
+int Aircraft::drawOneOrTwo() const {
+    return plat::random() < 0.5 ? 1 : 2;
+}
+
+void Aircraft::hideRequestingTaxiSymbol() {
+    if (requestingTaxiSymbol) requestingTaxiSymbol->visible = false;
+}
+
+plat::Ms Aircraft::clockNow() const {
+    return plat::now();
+}
+
+// --- flight plans ---
+
+void Aircraft::setFlightPlan(int code) {
+    const SpawnRow* row = spawnRow(code);
+    if (!row) row = spawnRow(0);
+
+    // 1. The previous route goes.
+    removeRoute();
+
+    // 2, 3. Type and livery.
+    int typeDraw = drawOneOrTwo();
+    if (!p || !p->smallJetsTurnedOn) typeDraw = 1;
+    aircraftType = typeDraw == 1 ? 2 : 9;
+    normalSpeed = typeDraw == 1 ? 0.02 : 0.015;
+    aircraftColor = drawOneOrTwo() == 1 ? 0 : 3;
+
+    // 4. The code's values.
+    auto route = createRoute(row->code);
+    if (row->smallAircraft) {
+        aircraftType = 16;
+        normalSpeed = 0.0126;
+    }
+    if (row->downwind) downwindState = "canExtend";
+    setParams(row->x, row->y, row->speed.value_or(normalSpeed), row->plan, row->phase, row->heading,
+              row->altitude, row->thldX, row->thldY);
+    if (row->apron == -1)
+        apron = drawOneOrTwo();
+    else if (row->apron > 0)
+        apron = row->apron;
+    if (row->runway) referenceToRunway = row->runway;
+    active = row->active;
+    altitudeChangeEnabled = row->glidePath;
+    if (row->startClock) startTime = static_cast<double>(clockNow());
+
+    // 5. Art frames.
+    showBodyFrame(0);
+    if (shadow) {
+        if (!p || p->shadows)
+            shadow->gotoAndStop(aircraftType);
+        else
+            shadow->gotoAndStop("noShadow");
+    }
+
+    // 6. Nothing of the previous flight survives.
+    exploding = false;
+    cantHoldShort = false;
+    rememberHeadingAssigned = headingAssigned;
+    if (body) {
+        body->rotation = heading;
+        body->x = posX;
+        body->y = posY;
+    }
+    if (shadow) {
+        shadow->rotation = heading;
+        shadow->x = posX + altitude * shadowDist + 1;
+        shadow->y = posY + altitude * shadowDist + 1;
+    }
+    hitTestCounter = 0;
+    changingRunwayStatus = "normal";
+    crossRunwayClearance = false;
+    lineUpClearanceGiven = false;
+    takeoffClearanceGiven = false;
+    speedAdjusted = 1;
+    hideRequestingTaxiSymbol();
+    if (panelIndication && !panelIsOpen) panelIndication->alpha = 0;
+
+    // 7. A call sign for every flight, the idle one included.
+    ident = DelegateClass::setIdent(aircraftType, p);
+
+    // 8. Departures ask for taxi, naming the new call sign.
+    if (row->taxiSide) showRequestingTaxiSymbol(row->taxiSide);
+
+    // 9. Holds cleared.
+    stopForAtc = false;
+    stopForTraffic = -1;
+    storingHeadingAssignedBeforeGivingWay = false;
+
+    // 10. The new route; its set-up places an arrival at its first checkpoint.
+    addRoute(std::move(route));
+
+    // 11.
+    if (panelIndication) {
+        panelIndication->x = posX;
+        panelIndication->y = posY;
+    }
+}
+
+void Aircraft::changeFlightPlan(int code, double x, double y, double speed_,
+                                const std::string& plan, const std::string& phase, double heading_,
+                                double altitude_, double thldX_, double thldY_) {
+    removeRoute();
+    auto route = createRoute(code);
+    if (const char* runway = routeRunway(code)) referenceToRunway = runway;
+    setParams(x, y, speed_, plan, phase, heading_, altitude_, thldX_, thldY_);
+    addRoute(std::move(route));
+    refreshOpenPanel();
+}
+
+void Aircraft::implementFlightPlan(std::optional<int> index, std::optional<double> x,
+                                   std::optional<double> y, std::optional<double> speed_,
+                                   std::optional<double> heading_,
+                                   std::optional<std::string> phase) {
+    if (index) hitTestCounter = *index;
+    if (x) posX = *x;
+    if (y) posY = *y;
+    if (speed_) {
+        // Factors multiply (0.7 on a roll-out); small values are speeds.
+        if (*speed_ > 0.1)
+            speed *= *speed_;
+        else
+            speed = *speed_;
+    }
+    if (heading_) {
+        headingAssigned = *heading_;
+        rememberHeadingAssigned = *heading_;
+    }
+    if (phase) flightPhase = *phase;
+    refreshOpenPanel();
+}
+
+void Aircraft::setParams(double x, double y, double speed_, const std::string& plan,
+                         const std::string& phase, double heading_, double altitude_, double thldX_,
+                         double thldY_) {
+    posX = x;
+    posY = y;
+    if (body) {
+        body->x = x;
+        body->y = y;
+    }
+    if (shadow) {
+        shadow->x = x;
+        shadow->y = y;
+    }
+    speed = speed_;
+    rememberSpeed = speed_;
+    flightPlan = plan;
+    flightPhase = phase;
+    heading = heading_;
+    headingAssigned = heading_;
+    rememberHeadingAssigned = heading_;
+    altitude = altitude_;
+    thldX = thldX_;
+    thldY = thldY_;
+}

@@ -1,0 +1,231 @@
+// The player's instructions, the full circle, the go-around and the runway
+// change. The panel offers each instruction only where it applies, so most
+// handlers have no guard of their own.
+#include <cmath>
+
+#include "aircraft/aircraft.h"
+#include "routes/route_script.h"
+#include "shell/delegate.h"
+#include "shift/level1.h"
+
+void Aircraft::commenceTaxi(std::optional<int> runway) {
+    flightPlan = "06departure";
+    if (runway == 6)
+        flightPlan = "06departureApron2";
+    else if (runway == 12)
+        flightPlan = "12departure";
+    else if (runway == 36)
+        flightPlan = "36departure";
+    // The west apron's stands are free as soon as the pushback starts.
+    if (apron == 2) DelegateClass::parkingAvailable(this, parkingSpot);
+    flightPhase = "taxiing";
+    if (apron == 1 || apron == 2) {
+        speed = 0.003;
+        fauxBackup();
+    } else {
+        speed = 0.006;
+    }
+    if (p) {
+        if (parkingSpot == "apron2stand1") p->activeAreaApron2stand1 = true;
+        if (parkingSpot == "apron2stand3") p->activeAreaApron2stand3 = true;
+        if (parkingSpot == "apron2stand4") p->activeAreaApron2stand4 = true;
+        Aircraft* held = p->apron2holdingAircraft;
+        if (held && !p->activeAreaApron2stand3 && !p->activeAreaApron2stand4) {
+            held->speed = 0.006;
+            held->hitTestCounter -= 1;  // runs its stand assignment again
+            p->apron2holdingAircraft = nullptr;
+        }
+    }
+    hideRequestingTaxiSymbol();
+}
+
+void Aircraft::fauxBackup() {
+    // Turned round and mirrored on both axes: the picture looks the same while
+    // the aircraft moves tail first.
+    heading = DelegateClass::FixDegrees(std::trunc(heading + 180));
+    headingAssigned = heading;
+    for (plat::ArtItem* item : {body, shadow}) {
+        if (!item) continue;
+        item->rotation += 180;
+        item->scaleX *= -1;
+        item->scaleY *= -1;
+    }
+    backingUp = !backingUp;
+}
+
+void Aircraft::lineUp() {
+    flightPhase = "liningUp";
+    stopForAtc = false;
+    lineUpClearanceGiven = true;
+    takeoffClearanceGiven = false;
+}
+
+void Aircraft::takeoff() {
+    bool rollNow = false;
+    if (flightPhase == "liningUp" && stopForAtc) {
+        flightPhase = "rolling";
+        startAircraftSound("takeoff");
+        rollNow = true;
+    } else {
+        flightPhase = "clearedForTakeoff";
+    }
+    stopForAtc = false;
+    takeoffClearanceGiven = true;
+    if (rollNow) onRollStartedAtOnce();
+}
+
+void Aircraft::holdShort() {
+    flightPhase = "taxiAndHold";
+    crossRunwayClearance = false;
+    lineUpClearanceGiven = false;
+    takeoffClearanceGiven = false;
+}
+
+void Aircraft::crossRunway() {
+    crossRunwayClearance = true;
+    stopForAtc = false;
+    flightPhase = "taxiIn";
+}
+
+void Aircraft::continueTaxiing() {
+    stopForTraffic = -1;
+    storingHeadingAssignedBeforeGivingWay = false;
+    headingAssigned = headingAssignedBeforeGivingWay;
+}
+
+namespace {
+bool establishingFinal(const Aircraft& a) {
+    return a.flightPhase == "committedToLand" &&
+           a.changingRunwayStatus.rfind("establishingFinal", 0) == 0;
+}
+}  // namespace
+
+void Aircraft::speedUp() {
+    if (heading != headingAssigned) return;
+    if (establishingFinal(*this)) return;
+    if (speedAdjusted > 1) return;
+    speed *= 1.25;
+    rememberSpeed = speed;
+    speedAdjusted *= 1.25;
+}
+
+void Aircraft::slowDown() {
+    if (heading != headingAssigned) return;
+    if (establishingFinal(*this)) return;
+    if (speedAdjusted < 1) return;
+    speed *= 0.8;
+    rememberSpeed = speed;
+    speedAdjusted *= 0.8;
+}
+
+void Aircraft::makeThreeSixty(const std::string& direction) {
+    if (flightPhase == "committedToLand") return;
+    threeSixtyCounter = 0;
+    rememberFlightPlan = flightPlan;
+    rememberFlightPhase = flightPhase;
+    rememberHitTestCounter = hitTestCounter;
+    rememberHeadingAssigned = headingAssigned;
+    rememberPosX = posX;
+    rememberPosY = posY;
+    threeSixtyDirection = direction;
+    flightPlan = "threeSixty";
+}
+
+void Aircraft::threeSixty() {
+    if (threeSixtyCounter <= 360) {
+        if (exploding) return;  // the circle pauses and never ends
+        ++threeSixtyCounter;
+        const bool left = threeSixtyDirection == "left";
+        heading += left ? -1 : 1;
+        showBodyFrame(left ? -1 : 1);
+        headingAssigned = DelegateClass::FixDegrees(heading);
+        return;
+    }
+    // Back where the circle began, on the route where it was left.
+    flightPlan = rememberFlightPlan;
+    flightPhase = rememberFlightPhase;
+    hitTestCounter = rememberHitTestCounter;
+    headingAssigned = rememberHeadingAssigned;
+    posX = rememberPosX;
+    posY = rememberPosY;
+    showBodyFrame(0);
+    refreshOpenPanel();
+}
+
+void Aircraft::makeGoAround() {
+    if (altitude < 25) return;
+    flightPlan = "goAround";
+    if (p) p->updateSalary(-1000);
+}
+
+void Aircraft::turnOnDeparture(const std::string& direction) {
+    headingAssigned = DelegateClass::FixDegrees(headingAssigned + (direction == "left" ? -45 : 45));
+}
+
+void Aircraft::extendDownwindLeg() {
+    downwindState = "canShorten";
+}
+
+void Aircraft::shortenDownwindLeg() {
+    downwindState = "canExtend";
+}
+
+void Aircraft::turnBaseLeg() {
+    downwindState = "null";
+    implementFlightPlan(2, std::nullopt, std::nullopt, std::nullopt, baseLegHeading(),
+                        std::nullopt);
+    refreshOpenPanel();
+}
+
+void Aircraft::abortTakeOff() {
+    for (const AbortRow& row : abortTable()) {
+        if (flightPlan != row.plan) continue;
+        changeFlightPlan(row.code, posX, posY, row.speed, row.arrivalPlan, "committedToLand",
+                         heading, altitude, row.thldX, row.thldY);
+        hitTestCounter = row.checkpoint;
+        break;
+    }
+    lineUpClearanceGiven = false;
+    takeoffClearanceGiven = false;
+}
+
+void Aircraft::changeRunways() {
+    if (flightPhase == "committedToLand") return;
+    hitTestCounter = 1;
+    for (const BreakOffRow& row : breakOffTable()) {
+        if (flightPlan != row.plan) continue;
+        headingAssigned = DelegateClass::directPoint(body, row.px, row.py);
+        changingRunwayStatus = row.state;
+        break;
+    }
+}
+
+void Aircraft::changeRunway() {
+    for (const RunwayChangeRow& row : runwayChangeTable()) {
+        if (changingRunwayStatus != row.state) continue;
+        const int bearing = DelegateClass::directPoint(body, row.px, row.py);
+        const bool passed = row.above ? bearing > row.bound : bearing < row.bound;
+        if (!passed) return;
+        changingRunwayStatus = row.next;
+        switch (row.kind) {
+            case RunwayChangeRow::Switch:
+                // Straight on, now on the other runway's route and glide path.
+                changeFlightPlan(row.code, posX, posY, speed, row.plan, flightPhase, heading,
+                                 altitude, row.thldX, row.thldY);
+                hitTestCounter = 1;
+                break;
+            case RunwayChangeRow::Base:
+                headingAssigned = row.heading;
+                break;
+            case RunwayChangeRow::Final:
+                // The approach gate gives the former speed back.
+                rememberSpeed = speed;
+                speed = 0.02;
+                headingAssigned = row.heading;
+                flightPhase = "committedToLand";
+                hitTestCounter = 2;
+                break;
+        }
+        return;
+    }
+}

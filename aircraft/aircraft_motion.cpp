@@ -1,0 +1,80 @@
+// Per-frame motion: glide path and climb, turns, movement, and the hand-over
+// to the route's current checkpoint.
+#include <cmath>
+
+#include "aircraft/aircraft.h"
+#include "panel/control_panel.h"
+#include "routes/route_script.h"
+#include "shell/delegate.h"
+#include "shift/level1.h"
+
+void Aircraft::altitudeChange() {
+    if (speed == 0) return;
+    if (flightPlan == "threeSixty") return;  // frozen during a full circle
+    if (!altitudeChangeEnabled) return;
+    if (isClimbPlan(flightPlan)) {
+        if (altitude < 500) altitude += 1.5;
+        return;
+    }
+    // Glide path: follows the distance to the threshold, not the time.
+    const double dx = posX - thldX;
+    const double dy = posY - thldY;
+    const double glide = std::sqrt(dx * dx + dy * dy) * glideFactor() - 20;
+    if (glide < 10) {
+        touchDown();
+        return;
+    }
+    altitude = glide;
+}
+
+void Aircraft::touchDown() {
+    // The first roll-out checkpoint, whether or not the approach gate was met.
+    if (flightPlan != "36arrival") hitTestCounter = 3;
+    altitude = 0;
+    altitudeChangeEnabled = false;
+    refreshOpenPanel();
+}
+
+void Aircraft::headingChange() {
+    if (exploding) return;
+    if (heading != headingAssigned) {
+        heading = DelegateClass::FixDegrees(heading);
+        // The shorter way round; no second test for equality after the fix.
+        bool right;
+        if (heading <= 180)
+            right = headingAssigned > heading && headingAssigned <= heading + 180;
+        else
+            right = headingAssigned > heading || headingAssigned < heading - 180;
+        if (altitude > 0) {
+            heading += right ? 1 : -1;
+            showBodyFrame(right ? 1 : -1);
+        } else {
+            heading += right ? 2 : -2;
+        }
+    } else {
+        showBodyFrame(0);
+    }
+    body->rotation = heading;
+    shadow->rotation = heading;
+}
+
+void Aircraft::moveAircraft() {
+    if (stopForTraffic != -1 || stopForAtc) return;
+    const double radians = (heading - 90) * mathPiDiv180;
+    posX += std::cos(radians) * speed * 50;
+    posY += std::sin(radians) * speed * 50;
+    body->x = posX;
+    body->y = posY;
+    shadow->x = posX + altitude * shadowDist + 1;
+    shadow->y = posY + altitude * shadowDist + 1;
+    afterBodyPlaced();
+    if (flightPlan == "threeSixty")
+        threeSixty();
+    else if (flightPlan == "goAround")
+        checkStageBoundaries();
+    else if (flight)
+        flight->runCheckpoint(hitTestCounter);
+    panelIndication->x = posX;
+    panelIndication->y = posY;
+    afterMarkerPlaced();
+}

@@ -1,0 +1,153 @@
+// The aircraft's services to the player and the shift: its control panel, the
+// taxi request, its sounds, the pay of a finished flight and leaving play.
+#include <cmath>
+
+#include "aircraft/aircraft.h"
+#include "panel/control_panel.h"
+#include "routes/route_script.h"
+#include "shell/main.h"
+#include "shell/sounds.h"
+#include "shift/level1.h"
+
+void Aircraft::showPanel() {
+    if (!p || p->paused) return;
+    if (panelIsOpen) return;
+    panelIsOpen = true;
+    if (p->openControlPanel) {
+        Aircraft* other = p->aircraftWithOpenControlPanel;
+        if (other && other != this && other->panelIsOpen && other->controlPanel)
+            other->controlPanel->buttonCloseClicked();
+        p->openControlPanel = false;
+        p->aircraftWithOpenControlPanel = nullptr;
+    }
+    p->openControlPanel = true;
+    p->aircraftWithOpenControlPanel = this;
+
+    ControlPanel* panel = addChild(createPanel());
+    controlPanel = panel;
+    afterPanelAdded();
+    // Above every other aircraft and every overlay of the shift.
+    p->bringToFront(this);
+
+    const double halfW = panel->width / 2;
+    const double halfH = panel->height / 2;
+    if (posX < 300)
+        panel->x = posX + halfW;
+    else if (posX < panelBandMidX())
+        panel->x = posX - halfW;
+    else if (posX < 700)
+        panel->x = posX + halfW;
+    else
+        panel->x = posX - halfW;
+    if (posY < 160)
+        panel->y = posY + halfH;
+    else if (posY < panelBandMidY())
+        panel->y = posY - halfH;
+    else if (posY < 571)
+        panel->y = posY + halfH;
+    else
+        panel->y = posY - halfH;
+
+    panel->openPopup();
+    panelIndication->alpha = 0.25;
+}
+
+void Aircraft::showRequestingTaxiSymbol(const std::string& side) {
+    Main* main = (p && p->p) ? p->p : Main::instance();
+    static int countWithoutMain = 0;  // a shift built without a Main (tools)
+    int& count = main ? main->numTimesTaxiSymbolShown : countWithoutMain;
+    ++count;
+    if (requestingTaxiSymbol) {
+        bringToFront(requestingTaxiSymbol);
+        requestingTaxiSymbol->visible = true;
+        requestingTaxiSymbol->x = posX;
+        requestingTaxiSymbol->y = posY;
+        requestingTaxiSymbol->gotoAndStop(side == "left" ? 1 : 2);
+    }
+    if (count > taxiRepeatAfter()) {
+        if (requestingTaxiSymbol) requestingTaxiSymbol->gotoAndStop(3);
+        if (sounds && !(p && p->paused)) sounds->pilotReply(ident, "requestingTaxi", std::nullopt);
+    }
+    // A departure's flight time runs from its request.
+    startTime = static_cast<double>(clockNow());
+}
+
+void Aircraft::startAircraftSound(const std::string& kind) {
+    if (!p || !p->_soundOn || !sounds) return;
+    // A sound still playing is no longer ours: its end must not clear soundOn.
+    if (soundChannel) soundChannel->onComplete = nullptr;
+    soundOn = true;
+    if (kind == "takeoff")
+        sounds->takeOffSound(this);
+    else
+        sounds->landingSound(this);
+    if (soundChannel) {
+        plat::SoundChannel* mine = soundChannel.get();
+        soundChannel->onComplete = [this, mine] {
+            if (soundChannel.get() == mine) stopAircraftSound();
+        };
+    }
+}
+
+void Aircraft::stopAircraftSound() {
+    if (soundChannel) soundChannel->onComplete = nullptr;
+    soundOn = false;
+}
+
+void Aircraft::cancelAircraftSound() {
+    if (!soundOn) return;
+    if (soundChannel) {
+        soundChannel->onComplete = nullptr;
+        soundChannel->stop();
+    }
+    soundOn = false;
+}
+
+void Aircraft::setScore() {
+    for (const PayRow& row : payTable()) {
+        if (flightPlan == row.plan && parkingSpot == row.stand) {
+            shortestElapsedTime = row.ms;
+            break;
+        }
+    }
+    if (aircraftType == 9 && slowJetBonus(flightPlan)) shortestElapsedTime += 13000;
+    minimumPointsLost = shortestElapsedTime * 0.02;
+    grossPoints = maxAchieveablePoints + minimumPointsLost;
+    double pay = grossPoints - elapsedTime * 0.001 * lossPerSecond;
+    if (pay < 500) pay = 500;
+    if (p) p->updateSalary(pay);
+}
+
+void Aircraft::checkStageBoundaries() {
+    if (posX > 1000 || posX < 0 || posY > 725 || posY < stageTopY()) deletePlane();
+}
+
+void Aircraft::explosionComplete() {
+    if (p) p->collision();
+    deletePlane();
+}
+
+void Aircraft::deletePlane() {
+    if (panelIsOpen && controlPanel) controlPanel->buttonCloseClicked();
+    if (p && p->aircraftWithOpenControlPanel == this) {
+        p->openControlPanel = false;
+        p->aircraftWithOpenControlPanel = nullptr;
+    }
+    panelIsOpen = false;
+    // The unloading wait must never act on the slot's next flight.
+    if (flight && flight->timerCalled) flight->deleteTimer();
+    if (p) {
+        for (Aircraft** slot :
+             {&p->apron1holdingAircraft, &p->apron2holdingAircraft, &p->apron3holdingAircraft})
+            if (*slot == this) *slot = nullptr;
+    }
+    // The next flight is drawn the right way round.
+    if (backingUp) fauxBackup();
+    if (p) p->nextAvailableAircraft.push_back(this);
+    setFlightPlan(0);
+}
+
+void Aircraft::cleanup() {
+    if (panelIndication) panelIndication->onClick = nullptr;
+    if (soundChannel) soundChannel->onComplete = nullptr;
+}

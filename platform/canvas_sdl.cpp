@@ -1,0 +1,465 @@
+#include "platform/canvas_sdl.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+
+#include "platform/internal.h"
+#include "platform/offscreen.h"
+
+namespace plat {
+
+namespace detail {
+TTF_Font* openFont(int font, int px);
+}
+
+namespace {
+
+constexpr std::uint64_t kEvictAfterFrames = 180;
+
+SDL_Color sdlColor(Color c, double alpha) {
+    double a = std::clamp(c.a * alpha, 0.0, 1.0);
+    return {static_cast<Uint8>((c.rgb >> 16) & 0xFF), static_cast<Uint8>((c.rgb >> 8) & 0xFF),
+            static_cast<Uint8>(c.rgb & 0xFF), static_cast<Uint8>(std::floor(a * 255 + 0.5))};
+}
+
+// Scale steps art and text are rasterised at: 0.5, 1, 1.5, 2 (as halves).
+int scaleBucket(double k) {
+    return std::clamp(static_cast<int>(std::ceil(k * 2 - 1e-6)), 1, 4);
+}
+
+// Outline of a rectangle with rounded corners; the same number of points for
+// any radius, so two outlines can be stitched into a ring.
+std::vector<Point> roundedRect(double x, double y, double w, double h, double r) {
+    constexpr int kSeg = 6;
+    r = std::clamp(r, 0.0, std::min(w, h) / 2);
+    std::vector<Point> pts;
+    const double cx[4] = {x + w - r, x + w - r, x + r, x + r};
+    const double cy[4] = {y + r, y + h - r, y + h - r, y + r};
+    for (int corner = 0; corner < 4; ++corner) {
+        double start = (-90 + 90 * corner) * std::numbers::pi / 180;
+        for (int i = 0; i <= kSeg; ++i) {
+            double a = start + (std::numbers::pi / 2) * i / kSeg;
+            pts.push_back({cx[corner] + r * std::cos(a), cy[corner] + r * std::sin(a)});
+        }
+    }
+    return pts;
+}
+
+double cross(Point o, Point a, Point b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+bool inTriangle(Point p, Point a, Point b, Point c) {
+    double d1 = cross(a, b, p), d2 = cross(b, c, p), d3 = cross(c, a, p);
+    bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
+    return !(neg && pos);
+}
+
+// Ear clipping: triangles of a simple polygon, convex or not.
+std::vector<int> triangulate(const std::vector<Point>& pts) {
+    std::vector<int> out;
+    int n = static_cast<int>(pts.size());
+    if (n < 3) return out;
+    double area = 0;
+    for (int i = 0; i < n; ++i)
+        area += cross({0, 0}, pts[i], pts[(i + 1) % n]);
+    std::vector<int> v(n);
+    for (int i = 0; i < n; ++i)
+        v[i] = area >= 0 ? i : n - 1 - i;
+    int guard = 0;
+    while (v.size() > 3 && guard++ < 4 * n) {
+        bool clipped = false;
+        int m = static_cast<int>(v.size());
+        for (int i = 0; i < m; ++i) {
+            int a = v[(i + m - 1) % m], b = v[i], c = v[(i + 1) % m];
+            if (cross(pts[a], pts[b], pts[c]) <= 0) continue;  // reflex corner
+            bool ear = true;
+            for (int k : v) {
+                if (k == a || k == b || k == c) continue;
+                if (inTriangle(pts[k], pts[a], pts[b], pts[c])) {
+                    ear = false;
+                    break;
+                }
+            }
+            if (!ear) continue;
+            out.insert(out.end(), {a, b, c});
+            v.erase(v.begin() + i);
+            clipped = true;
+            break;
+        }
+        if (!clipped) break;  // not simple: fall back to a fan below
+    }
+    if (v.size() == 3) {
+        out.insert(out.end(), {v[0], v[1], v[2]});
+    } else {
+        for (std::size_t i = 1; i + 1 < v.size(); ++i)
+            out.insert(out.end(), {v[0], v[i], v[i + 1]});
+    }
+    return out;
+}
+
+}  // namespace
+
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SdlCanvas::~SdlCanvas() {
+    releaseTextures();
+}
+
+void SdlCanvas::releaseTextures() {
+    for (auto& [k, c] : art_)
+        if (c.tex) SDL_DestroyTexture(c.tex);
+    for (auto& [k, c] : text_)
+        if (c.tex) SDL_DestroyTexture(c.tex);
+    art_.clear();
+    text_.clear();
+}
+
+void SdlCanvas::beginFrame() {
+    ++frame_;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    outScale_ = std::max<double>({sx, sy, 0.01});
+}
+
+void SdlCanvas::endFrame() {
+    auto evict = [&](auto& cache) {
+        for (auto it = cache.begin(); it != cache.end();) {
+            if (frame_ - it->second.lastUsed > kEvictAfterFrames) {
+                if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+                it = cache.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
+    if (frame_ % 60 == 0) {
+        evict(text_);
+        evict(art_);
+    }
+}
+
+double SdlCanvas::pixelScale(const Matrix& m) const {
+    double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+    return std::max(sx, sy) * outScale_;
+}
+
+SdlCanvas::Cached* SdlCanvas::artTexture(const std::string& path, int pw, int ph) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
+    if (ext != ".svg") pw = ph = 0;  // bitmaps load at their own size
+    auto key = std::make_tuple(path, pw, ph);
+    auto it = art_.find(key);
+    if (it != art_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.tex ? &it->second : nullptr;
+    }
+    SDL_Surface* surf = nullptr;
+    if (ext == ".svg") {
+        if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
+            surf = IMG_LoadSizedSVG_RW(rw, std::max(pw, 1), std::max(ph, 1));
+            SDL_RWclose(rw);
+        }
+    } else {
+        surf = IMG_Load(path.c_str());
+    }
+    Cached c;
+    c.lastUsed = frame_;
+    if (surf) {
+        c.tex = SDL_CreateTextureFromSurface(renderer_, surf);
+        c.w = surf->w;
+        c.h = surf->h;
+        SDL_FreeSurface(surf);
+        if (c.tex) {
+            SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(c.tex, SDL_ScaleModeLinear);
+        }
+    }
+    if (!c.tex && !badFiles_[path]) {
+        badFiles_[path] = true;
+        trace("art: cannot draw " + path + ": " + IMG_GetError());
+    }
+    Cached& slot = art_[key] = c;
+    return slot.tex ? &slot : nullptr;
+}
+
+void SdlCanvas::drawTexturedQuad(SDL_Texture* tex, const Point q[4], Color tint, double alpha) {
+    SDL_Color col = sdlColor(tint, alpha);
+    if (col.a == 0) return;
+    const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        v[i].position = {static_cast<float>(q[i].x), static_cast<float>(q[i].y)};
+        v[i].color = col;
+        v[i].tex_coord = {uv[i][0], uv[i][1]};
+    }
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
+}
+
+void SdlCanvas::fillTriangles(const std::vector<Point>& pts, const std::vector<int>& idx, Color c,
+                              const Matrix& m, double alpha) {
+    SDL_Color col = sdlColor(c, alpha);
+    if (col.a == 0 || idx.empty()) return;
+    std::vector<SDL_Vertex> v(pts.size());
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        Point p = m.apply(pts[i]);
+        v[i].position = {static_cast<float>(p.x), static_cast<float>(p.y)};
+        v[i].color = col;
+        v[i].tex_coord = {0, 0};
+    }
+    SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                       static_cast<int>(idx.size()));
+}
+
+void SdlCanvas::fillConvex(const std::vector<Point>& pts, Color c, const Matrix& m, double alpha) {
+    std::vector<int> idx;
+    for (int i = 1; i + 1 < static_cast<int>(pts.size()); ++i)
+        idx.insert(idx.end(), {0, i, i + 1});
+    fillTriangles(pts, idx, c, m, alpha);
+}
+
+void SdlCanvas::drawShape(const Shape::Cmd& cmd, const Matrix& m, double alpha) {
+    const Point o = cmd.pts.empty() ? Point{} : cmd.pts[0];
+    switch (cmd.kind) {
+        case Shape::Cmd::FillRect:
+            if (cmd.r > 0)
+                fillConvex(roundedRect(o.x, o.y, cmd.w, cmd.h, cmd.r), cmd.color, m, alpha);
+            else
+                fillConvex({o, {o.x + cmd.w, o.y}, {o.x + cmd.w, o.y + cmd.h}, {o.x, o.y + cmd.h}},
+                           cmd.color, m, alpha);
+            break;
+        case Shape::Cmd::StrokeRect: {
+            double hw = cmd.width / 2;
+            auto outer =
+                roundedRect(o.x - hw, o.y - hw, cmd.w + cmd.width, cmd.h + cmd.width, cmd.r + hw);
+            auto inner = roundedRect(o.x + hw, o.y + hw, std::max(cmd.w - cmd.width, 0.0),
+                                     std::max(cmd.h - cmd.width, 0.0), std::max(cmd.r - hw, 0.0));
+            int n = static_cast<int>(outer.size());
+            std::vector<Point> pts = outer;
+            pts.insert(pts.end(), inner.begin(), inner.end());
+            std::vector<int> idx;
+            for (int i = 0; i < n; ++i) {
+                int j = (i + 1) % n;
+                idx.insert(idx.end(), {i, j, n + i, j, n + j, n + i});
+            }
+            fillTriangles(pts, idx, cmd.color, m, alpha);
+            break;
+        }
+        case Shape::Cmd::Circle: {
+            int seg = std::clamp(static_cast<int>(cmd.r * pixelScale(m)), 12, 72);
+            std::vector<Point> pts;
+            for (int i = 0; i < seg; ++i) {
+                double a = 2 * std::numbers::pi * i / seg;
+                pts.push_back({o.x + cmd.r * std::cos(a), o.y + cmd.r * std::sin(a)});
+            }
+            fillConvex(pts, cmd.color, m, alpha);
+            break;
+        }
+        case Shape::Cmd::Polygon:
+            fillTriangles(cmd.pts, triangulate(cmd.pts), cmd.color, m, alpha);
+            break;
+        case Shape::Cmd::Line: {
+            if (cmd.pts.size() < 2) break;
+            Point a = cmd.pts[0], b = cmd.pts[1];
+            double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+            if (len <= 0) break;
+            // At least one pixel wide, like a hairline.
+            double w = std::max(cmd.width, 1.0 / std::max(pixelScale(m), 1e-6));
+            double nx = -dy / len * w / 2, ny = dx / len * w / 2;
+            fillConvex({{a.x + nx, a.y + ny},
+                        {b.x + nx, b.y + ny},
+                        {b.x - nx, b.y - ny},
+                        {a.x - nx, a.y - ny}},
+                       cmd.color, m, alpha);
+            break;
+        }
+    }
+}
+
+void SdlCanvas::drawArt(const std::string& item, int frame, const Matrix& m, double alpha) {
+    const ArtDef* def = findArt(item);
+    if (!def) {
+        placeholder(item, m, alpha);
+        return;
+    }
+    if (frame < 1 || frame > static_cast<int>(def->frames.size())) return;
+    const ArtFrame& fr = def->frames[frame - 1];
+    if (fr.file.empty() || fr.w <= 0 || fr.h <= 0) return;
+    int bucket = scaleBucket(pixelScale(m));
+    int pw = static_cast<int>(std::ceil(fr.w * bucket / 2.0));
+    int ph = static_cast<int>(std::ceil(fr.h * bucket / 2.0));
+    std::string path = (std::filesystem::path(def->dir) / fr.file).string();
+    Cached* c = artTexture(path, pw, ph);
+    if (!c) {
+        placeholder(item, m, alpha);
+        return;
+    }
+    double x0 = -fr.originX, y0 = -fr.originY;
+    Point q[4] = {m.apply({x0, y0}), m.apply({x0 + fr.w, y0}), m.apply({x0 + fr.w, y0 + fr.h}),
+                  m.apply({x0, y0 + fr.h})};
+    drawTexturedQuad(c->tex, q, {0xFFFFFF, 1}, alpha);
+}
+
+void SdlCanvas::placeholder(const std::string& item, const Matrix& m, double alpha) {
+    fillConvex({{-15, -15}, {15, -15}, {15, 15}, {-15, 15}}, {0x808080, 0.7}, m, alpha);
+    Shape::Cmd border;
+    border.kind = Shape::Cmd::StrokeRect;
+    border.pts = {{-15, -15}};
+    border.w = border.h = 30;
+    border.width = 1;
+    border.color = {0x404040, 1};
+    drawShape(border, m, alpha);
+    double size = 7;
+    double w = detail::textWidth(item, 0, size);
+    drawTextLine(item, 0, size, {0xFFFFFF, 1}, -w / 2, -size / 2, m, alpha);
+}
+
+SdlCanvas::Cached* SdlCanvas::lineTexture(const std::string& text, int font, int px) {
+    auto key = std::make_tuple(text, font, px);
+    auto it = text_.find(key);
+    if (it != text_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.tex ? &it->second : nullptr;
+    }
+    Cached c;
+    c.lastUsed = frame_;
+    if (TTF_Font* f = detail::openFont(font, px)) {
+        if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), {255, 255, 255, 255})) {
+            c.tex = SDL_CreateTextureFromSurface(renderer_, s);
+            c.w = s->w;
+            c.h = s->h;
+            SDL_FreeSurface(s);
+            if (c.tex) {
+                SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(c.tex, SDL_ScaleModeLinear);
+            }
+        }
+    }
+    Cached& slot = text_[key] = c;
+    return slot.tex ? &slot : nullptr;
+}
+
+void SdlCanvas::drawTextLine(const std::string& text, int font, double size, Color c, double x,
+                             double y, const Matrix& m, double alpha) {
+    if (text.empty() || size <= 0) return;
+    // Rasterise near the pixel size it shows at; quads map back to stage units.
+    double k = std::clamp(pixelScale(m), 0.25, 3.0);
+    int px = std::max(1, static_cast<int>(std::floor(size * k + 0.5)));
+    Cached* t = lineTexture(text, font, px);
+    if (!t) return;
+    double w = t->w * size / px, h = t->h * size / px;
+    Point q[4] = {m.apply({x, y}), m.apply({x + w, y}), m.apply({x + w, y + h}),
+                  m.apply({x, y + h})};
+    drawTexturedQuad(t->tex, q, c, alpha);
+}
+
+void SdlCanvas::drawText(const TextField& tf, const Matrix& m, double alpha) {
+    TextField::Layout lay = tf.layout();
+    if (tf.background) {
+        Shape::Cmd bg;
+        bg.kind = Shape::Cmd::FillRect;
+        bg.pts = {{lay.box.x, lay.box.y}};
+        bg.w = lay.box.w;
+        bg.h = lay.box.h;
+        bg.color = tf.backgroundColor;
+        drawShape(bg, m, alpha);
+    }
+    if (tf.border) {
+        Shape::Cmd b;
+        b.kind = Shape::Cmd::StrokeRect;
+        b.pts = {{lay.box.x, lay.box.y}};
+        b.w = lay.box.w;
+        b.h = lay.box.h;
+        b.width = 1;
+        b.color = tf.borderColor;
+        drawShape(b, m, alpha);
+    }
+    for (const auto& line : lay.lines)
+        drawTextLine(line.text, static_cast<int>(tf.font), tf.size, tf.color, line.x, line.y, m,
+                     alpha);
+    // A caret after the text while the field has the focus (blinks with the game clock).
+    if (tf.input && tf.focused() && (now() / 500) % 2 == 0) {
+        double cx = lay.box.x + 2, cy = lay.box.y + 2;
+        if (!lay.lines.empty()) {
+            cx = lay.lines.back().x + lay.lines.back().w + 1;
+            cy = lay.lines.back().y;
+        } else if (tf.align == Align::Center) {
+            cx = lay.box.x + lay.box.w / 2;
+        }
+        Shape::Cmd caret;
+        caret.kind = Shape::Cmd::Line;
+        caret.pts = {{cx, cy}, {cx, cy + tf.size * 1.1}};
+        caret.width = 1;
+        caret.color = tf.color;
+        drawShape(caret, m, alpha);
+    }
+}
+
+// ---------------------------------------------------------------- offscreen
+
+namespace {
+
+// Owns its surface and software renderer; textures go before the renderer.
+class SoftwareCanvas : public SdlCanvas {
+  public:
+    SoftwareCanvas(SDL_Surface* s, SDL_Renderer* r) : SdlCanvas(r), surface(s) {}
+    ~SoftwareCanvas() override {
+        releaseTextures();
+        SDL_DestroyRenderer(renderer());
+        SDL_FreeSurface(surface);
+    }
+    SDL_Surface* surface;
+};
+
+}  // namespace
+
+std::unique_ptr<Canvas> makeSoftwareCanvas(int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    if (!r) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    SDL_RenderSetLogicalSize(r, Stage::kWidth, Stage::kHeight);
+    return std::make_unique<SoftwareCanvas>(s, r);
+}
+
+void renderStage(Canvas& canvas) {
+    auto* sdl = dynamic_cast<SdlCanvas*>(&canvas);
+    if (!sdl) {
+        Stage::get().draw(canvas, Matrix{}, 1);
+        return;
+    }
+    SDL_SetRenderDrawColor(sdl->renderer(), 0, 0, 0, 255);
+    SDL_RenderClear(sdl->renderer());
+    sdl->beginFrame();
+    Stage::get().draw(*sdl, Matrix{}, 1);
+    sdl->endFrame();
+    SDL_RenderPresent(sdl->renderer());
+}
+
+std::uint32_t canvasPixel(Canvas& canvas, int x, int y) {
+    auto* sw = dynamic_cast<SoftwareCanvas*>(&canvas);
+    if (!sw || x < 0 || y < 0 || x >= sw->surface->w || y >= sw->surface->h) return 0;
+    SDL_LockSurface(sw->surface);
+    auto* row = static_cast<std::uint8_t*>(sw->surface->pixels) + y * sw->surface->pitch;
+    std::uint32_t argb = reinterpret_cast<std::uint32_t*>(row)[x];
+    SDL_UnlockSurface(sw->surface);
+    return argb & 0xFFFFFF;
+}
+
+bool saveCanvasPng(Canvas& canvas, const std::string& path) {
+    auto* sw = dynamic_cast<SoftwareCanvas*>(&canvas);
+    return sw && IMG_SavePNG(sw->surface, path.c_str()) == 0;
+}
+
+}  // namespace plat

@@ -1,0 +1,230 @@
+// Named sound items over SDL_mixer. A channel's end is a game-clock timer of
+// the item's length times its plays, so completions come at the same moment
+// with a device, with the dummy driver and in tests.
+#include "platform/sound.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace plat {
+
+// The free functions below reach into channels through this friend.
+struct SoundAccess {
+    static bool& playing(SoundChannel& c) { return c.playing_; }
+    static int& mix(SoundChannel& c) { return c.mixChannel_; }
+    static std::unique_ptr<Timer>& end(SoundChannel& c) { return c.end_; }
+};
+
+namespace {
+
+constexpr int kMixChannels = 32;
+
+struct SoundItem {
+    double lengthMs = 0;
+    Mix_Chunk* chunk = nullptr;
+};
+
+struct SoundState {
+    std::map<std::string, SoundItem> items;
+    bool deviceOpen = false;
+    bool audible = false;
+    std::vector<Channel> live;  // playing channels, kept until they end
+    std::vector<SoundChannel*> mixOwner = std::vector<SoundChannel*>(kMixChannels, nullptr);
+    std::set<std::string> toldMissing;
+};
+
+SoundState& state() {
+    static auto* s = new SoundState;
+    return *s;
+}
+
+std::uint32_t le32(const unsigned char* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// Length of a RIFF/WAVE file from its header: data bytes over bytes per second.
+double wavLengthMs(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char hdr[12];
+    if (!in.read(reinterpret_cast<char*>(hdr), 12)) return 0;
+    if (std::memcmp(hdr, "RIFF", 4) != 0 || std::memcmp(hdr + 8, "WAVE", 4) != 0) return 0;
+    std::uint32_t byteRate = 0;
+    unsigned char ch[8];
+    while (in.read(reinterpret_cast<char*>(ch), 8)) {
+        std::uint32_t size = le32(ch + 4);
+        if (std::memcmp(ch, "fmt ", 4) == 0) {
+            unsigned char fmt[16];
+            if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), 16)) return 0;
+            byteRate = le32(fmt + 8);
+            in.seekg(size - 16 + (size & 1), std::ios::cur);
+        } else if (std::memcmp(ch, "data", 4) == 0) {
+            return byteRate ? size * 1000.0 / byteRate : 0;
+        } else {
+            in.seekg(size + (size & 1), std::ios::cur);
+        }
+    }
+    return 0;
+}
+
+void openDevice(SoundState& s) {
+    if (s.deviceOpen) return;
+    auto tryOpen = [] {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
+        return true;
+    };
+    if (tryOpen()) {
+        s.deviceOpen = true;
+        s.audible = true;
+    } else {
+        std::string why = SDL_GetError();
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        s.deviceOpen = tryOpen();
+        std::fprintf(stderr, "NUVO: no sound device (%s); playing silently\n", why.c_str());
+    }
+    if (s.deviceOpen) Mix_AllocateChannels(kMixChannels);
+}
+
+void releaseMix(SoundChannel* ch, int mixChannel, bool halt) {
+    SoundState& s = state();
+    if (mixChannel < 0 || mixChannel >= kMixChannels || s.mixOwner[mixChannel] != ch) return;
+    s.mixOwner[mixChannel] = nullptr;
+    if (halt && s.deviceOpen) Mix_HaltChannel(mixChannel);
+}
+
+// Takes the channel out of the live list; the caller keeps it alive meanwhile.
+Channel unlist(SoundChannel* ch) {
+    SoundState& s = state();
+    auto it =
+        std::find_if(s.live.begin(), s.live.end(), [&](const Channel& c) { return c.get() == ch; });
+    if (it == s.live.end()) return nullptr;
+    Channel keep = std::move(*it);
+    s.live.erase(it);
+    return keep;
+}
+
+}  // namespace
+
+SoundChannel::~SoundChannel() {
+    releaseMix(this, mixChannel_, true);
+}
+
+void SoundChannel::stop() {
+    if (!playing_) return;
+    playing_ = false;
+    if (end_) end_->stop();
+    releaseMix(this, mixChannel_, true);
+    Channel keep = unlist(this);  // destroyed, if last, after this returns
+}
+
+bool SoundSystem::init(const std::string& dir, bool withDevice) {
+    namespace fs = std::filesystem;
+    SoundState& s = state();
+    shutdown();
+    if (withDevice) openDevice(s);
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        trace("sound: no folder " + dir + "; every sound is missing");
+        return false;
+    }
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        if (entry.path().extension() != ".wav") continue;
+        SoundItem item;
+        item.lengthMs = wavLengthMs(entry.path());
+        if (s.deviceOpen) {
+            item.chunk = Mix_LoadWAV(entry.path().string().c_str());
+            if (!item.chunk) trace("sound: cannot load " + entry.path().string());
+        }
+        if (item.lengthMs <= 0 && item.chunk) {
+            int freq = 0, channels = 0;
+            Uint16 format = 0;
+            Mix_QuerySpec(&freq, &format, &channels);
+            int bytes = SDL_AUDIO_BITSIZE(format) / 8;
+            if (freq > 0 && channels > 0 && bytes > 0)
+                item.lengthMs = item.chunk->alen * 1000.0 / (freq * channels * bytes);
+        }
+        s.items[entry.path().stem().string()] = item;
+    }
+    return true;
+}
+
+void SoundSystem::shutdown() {
+    SoundState& s = state();
+    stopAllSounds();
+    for (auto& [name, item] : s.items)
+        if (item.chunk) Mix_FreeChunk(item.chunk);
+    s.items.clear();
+}
+
+bool SoundSystem::audible() {
+    return state().audible;
+}
+
+Channel playSound(const std::string& name, int plays) {
+    SoundState& s = state();
+    auto it = s.items.find(name);
+    if (it == s.items.end()) {
+        if (s.toldMissing.insert(name).second) trace("sound: no item " + name);
+        return nullptr;
+    }
+    plays = std::max(plays, 1);
+    auto ch = std::make_shared<SoundChannel>();
+    if (s.deviceOpen && it->second.chunk) {
+        int mc = Mix_PlayChannel(-1, it->second.chunk, plays - 1);
+        if (mc >= 0 && mc < kMixChannels) {
+            SoundAccess::mix(*ch) = mc;
+            s.mixOwner[mc] = ch.get();
+        }
+    }
+    auto& end = SoundAccess::end(*ch);
+    end = std::make_unique<Timer>(it->second.lengthMs * plays, 1);
+    SoundChannel* raw = ch.get();
+    end->onComplete = [raw] {
+        Channel keep = unlist(raw);
+        if (!keep) return;
+        SoundAccess::playing(*raw) = false;
+        releaseMix(raw, SoundAccess::mix(*raw), false);
+        if (raw->onComplete) {
+            auto fn = raw->onComplete;
+            fn();
+        }
+    };
+    end->start();
+    s.live.push_back(ch);
+    return ch;
+}
+
+double soundLengthMs(const std::string& name) {
+    auto it = state().items.find(name);
+    return it == state().items.end() ? 0 : it->second.lengthMs;
+}
+
+bool soundExists(const std::string& name) {
+    return state().items.count(name) > 0;
+}
+
+void stopAllSounds() {
+    SoundState& s = state();
+    if (s.deviceOpen) Mix_HaltChannel(-1);
+    std::fill(s.mixOwner.begin(), s.mixOwner.end(), nullptr);
+    std::vector<Channel> all = std::move(s.live);
+    s.live.clear();
+    for (auto& ch : all) {
+        SoundAccess::playing(*ch) = false;
+        if (auto& end = SoundAccess::end(*ch)) end->stop();
+    }
+}
+
+}  // namespace plat

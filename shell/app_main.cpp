@@ -1,0 +1,56 @@
+// Entry point of the desktop game.
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "platform/app.h"
+#include "shell/main.h"
+#include "shell/settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The folder in the source tree, else the one of that name next to the binary.
+std::string findDir(const std::string& preferred, const char* argv0, const char* leaf) {
+    std::error_code ec;
+    if (fs::is_directory(preferred, ec)) return preferred;
+    fs::path exe = fs::absolute(argv0 ? argv0 : "", ec).parent_path();
+    fs::path beside = exe / leaf;
+    if (fs::is_directory(beside, ec)) return beside.string();
+    return preferred;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    plat::AppOptions opts;
+    if (const char* env = std::getenv("NUVO_SCORE_SERVER")) opts.scoreServer = env;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--score-server") {
+            if (i + 1 >= argc) {
+                std::cerr << "nuvo: --score-server needs a URL\n";
+                return 2;
+            }
+            opts.scoreServer = argv[++i];
+        } else if (arg.rfind("--score-server=", 0) == 0) {
+            opts.scoreServer = arg.substr(std::strlen("--score-server="));
+        } else if (arg == "--help" || arg == "-h") {
+            std::cout << "usage: nuvo [--score-server URL]\n";
+            return 0;
+        } else {
+            std::cerr << "nuvo: ignoring unknown option " << arg << "\n";
+        }
+    }
+    setScoreServer(opts.scoreServer);
+
+    const char* argv0 = argc > 0 ? argv[0] : nullptr;
+    opts.assetsDir = findDir(NUVO_SOURCE_DIR "/assets", argv0, "assets");
+    opts.soundDir = findDir(NUVO_SOUND_DIR, argv0, "sounds");
+
+    return plat::runApp(opts, [] { return std::make_unique<NUVO>(); });
+}

@@ -1,0 +1,165 @@
+#include "shell/main.h"
+
+#include <string>
+#include <utility>
+
+#include "platform/app.h"
+#include "platform/sound.h"
+#include "shell/placeholder.h"
+#include "shell/results.h"
+#include "shell/scoreboard.h"
+#include "shell/screens.h"
+#include "shell/sounds.h"
+#include "shift/shift_factory.h"
+
+namespace {
+Main* gMain = nullptr;
+
+// Shown while a shift of that code is not built.
+std::string shiftTitle(int code) {
+    switch (code) {
+        case screen::kLevel1:
+            return "Crossing runway airport, east flow";
+        case screen::kLevel2:
+            return "Crossing runway airport, west flow";
+        case screen::kLevel3:
+            return "Parallel runway airport, east flow";
+        case screen::kLevel4:
+            return "Parallel runway airport, west flow";
+        case screen::kEmergency:
+            return "Emergency shift";
+        case screen::kChallenge:
+            return "Challenge shift";
+        default:
+            return "Shift " + std::to_string(code);
+    }
+}
+}  // namespace
+
+Main::Main() : pendingSounds_(std::make_unique<Sounds>()) {
+    name = "Main";
+    gMain = this;
+    sounds = pendingSounds_.get();
+    continuousPlayIntensity = intensityInterval(kStartTrafficIntensity);
+    sounds->music();
+}
+
+Main::~Main() {
+    if (gMain == this) gMain = nullptr;
+}
+
+Main* Main::instance() {
+    return gMain;
+}
+
+Main::ShiftFactory& Main::shiftFactory() {
+    static ShiftFactory factory;
+    return factory;
+}
+
+void Main::onAddedToStage() {
+    if (started_) return;
+    started_ = true;
+    addChildAt(std::move(pendingSounds_), 0);
+    nextEvent(screen::kIntro, 1);
+}
+
+void Main::resetGameParameters() {
+    soundOn = true;
+    musicOn = true;
+    voiceOn = true;
+    score = 30000;
+    level = 1;
+    lives = 0;
+    landings = 0;
+    departures = 0;
+}
+
+void Main::nextEvent(int code, int arg) {
+    std::unique_ptr<plat::DisplayObject> next;
+    switch (code) {
+        case screen::kScoreBoards:
+            next = std::make_unique<ChooseHighScores>();
+            break;
+        case screen::kInstructions:
+            next = std::make_unique<Instructions>();
+            break;
+        case screen::kIntro:
+            next = std::make_unique<Intro>();
+            break;
+        case screen::kOptions:
+            resetGameParameters();
+            next = std::make_unique<Options>();
+            break;
+        case screen::kIntermission1:
+            next = std::make_unique<Intermission>(1);
+            break;
+        case screen::kIntermission3:
+            next = std::make_unique<Intermission>(3);
+            break;
+        case screen::kGameOver:
+            next = std::make_unique<GameOver>(score);
+            break;
+        case screen::kChallengeTime:
+            next = std::make_unique<ChallengeOver_String>(score);
+            break;
+        case screen::kChallengeCount:
+            next = std::make_unique<ChallengeOver_Int>(score);
+            break;
+        case screen::kSepInstructions:
+            next = std::make_unique<SepInstructions>();
+            break;
+        case screen::kLevel1:
+        case screen::kLevel2:
+        case screen::kLevel3:
+        case screen::kLevel4:
+        case screen::kEmergency:
+        case screen::kChallenge: {
+            // The emergency shift always runs its own fixed schedule.
+            const int timerInstance = code == screen::kEmergency ? 10 : arg;
+            const ShiftFactory& hook = shiftFactory();
+            next = hook ? hook(code, soundOn, musicOn, voiceOn, score, lives, timerInstance, sounds)
+                        : makeShift(code, soundOn, musicOn, voiceOn, score, lives, timerInstance,
+                                    sounds);
+            if (!next) next = std::make_unique<Placeholder>(shiftTitle(code) + " - not built yet");
+            break;
+        }
+        default:
+            return;  // codes outside the table create nothing
+    }
+    addChild(std::move(next));
+}
+
+plat::DisplayObject* Main::current() const {
+    if (numChildren() == 0) return nullptr;
+    plat::DisplayObject* top = childAt(numChildren() - 1);
+    return top == sounds ? nullptr : top;
+}
+
+NUVO::NUVO(std::optional<std::string> processor) : processor_(std::move(processor)) {
+    name = "NUVO";
+}
+
+void NUVO::onAddedToStage() {
+    if (main) return;
+    main = addChild(std::make_unique<Main>());
+
+    if (processor_.value_or(plat::processorArchitecture()) != "ARM") return;
+    plat::addActivateListener(
+        [this] {
+            plat::setKeepAwake(true);
+            main->paused = false;
+            // The pause silenced the music while its switch stayed on: bring it back.
+            Sounds* s = main->sounds;
+            if (main->musicOn && s && s->mainSongSoundChannel &&
+                !s->mainSongSoundChannel->playing())
+                s->music();
+        },
+        this);
+    auto pauseApp = [this] {
+        main->paused = true;
+        plat::stopAllSounds();
+    };
+    plat::addDeactivateListener(pauseApp, this);
+    plat::Stage::get().addKeyListener([pauseApp](const plat::KeyEvent&) { pauseApp(); }, this);
+}

@@ -1,0 +1,80 @@
+// Screens after a shift: the intermission, game over and the challenge results.
+#pragma once
+
+#include <string>
+
+#include "platform/display.h"
+#include "shell/button.h"
+#include "shell/screen_base.h"
+
+class Intermission : public Screen {
+  public:
+    explicit Intermission(int number);
+    int number;
+    plat::TextField* feedback = nullptr;
+    plat::TextField* description = nullptr;
+    Button* nextButton = nullptr;  // face: the art item StartNextShift
+
+  protected:
+    void build() override;
+};
+
+class GameOver : public Screen {
+  public:
+    explicit GameOver(int score);
+    int score;
+    plat::TextField* feedback = nullptr;
+    plat::TextField* scoreText = nullptr;
+    Button* submitButton = nullptr;
+    Button* playAgainButton = nullptr;
+    plat::DisplayObject* highScore = nullptr;  // the open submission panel
+
+    void submit();
+    // Called by the submission panel when it closes: removes and forgets it.
+    void removeHighScore();
+
+  protected:
+    void build() override;
+};
+
+// What both challenge results share: the result against the stored best.
+class ChallengeOver : public Screen {
+  public:
+    int score;
+    plat::TextField* scoreText = nullptr;
+    plat::TextField* highScoreText = nullptr;
+    Button* playAgainButton = nullptr;
+    double best = 0;  // the stored best after the update
+
+  protected:
+    ChallengeOver(int score, std::string key);
+    void build() override;
+    virtual std::string show(double value) const = 0;
+    virtual std::string resultLabel() const = 0;
+    std::string key_;  // empty: nothing to compare with
+};
+
+class ChallengeOver_String : public ChallengeOver {
+  public:
+    explicit ChallengeOver_String(int score);
+
+  protected:
+    std::string show(double value) const override;
+    std::string resultLabel() const override;
+};
+
+class ChallengeOver_Int : public ChallengeOver {
+  public:
+    explicit ChallengeOver_Int(int score);
+
+  protected:
+    std::string show(double value) const override;
+    std::string resultLabel() const override;
+};
+
+std::string intermissionRating(int salary, double mishaps);
+std::string gameOverRating(int salary, double mishaps);
+std::string formatMinutesSeconds(double ms);  // "mm:ss", minutes unbounded
+// Raises the stored best under `key` to `result` if higher (storing 0 first
+// when absent) and returns the stored best.
+double raiseBest(const std::string& key, double result);

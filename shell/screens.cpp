@@ -1,0 +1,442 @@
+#include "shell/screens.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "platform/sound.h"
+#include "shell/sounds.h"
+
+namespace {
+constexpr double kW = plat::Stage::kWidth;
+
+// Milliseconds between continuous-play arrivals, by traffic intensity.
+constexpr std::array<double, 10> kIntensityMs{38000, 34000, 30000, 26000, 22000,
+                                              20000, 18000, 14000, 12000, 10000};
+
+std::string intText(double v) {
+    return std::to_string(static_cast<long long>(std::floor(v + 0.5)));
+}
+}  // namespace
+
+double intensityInterval(int intensity) {
+    if (intensity < 1 || intensity > 10) return 0;
+    return kIntensityMs[intensity - 1];
+}
+
+// ---------------------------------------------------------------------------
+// Title screen
+
+Intro::Intro() {
+    name = "Intro";
+}
+
+void Intro::build() {
+    addBackground("IntroBg");
+    addText("NUVO", 0, 70, kW, 120, palette::kTitle, plat::Font::SansBold, plat::Align::Center);
+    addText("AIRPORT TOWER CONTROL", 0, 218, kW, 24, {0xFFFFFF, 0.9}, plat::Font::SansBold,
+            plat::Align::Center);
+
+    const double bx = (kW - Button::kWidth) / 2;
+    playButton = addButton("playButton", "PLAY", bx, 420, [this] { leave(screen::kOptions, 1); });
+    instructionsButton = addButton("instructionsButton", "INSTRUCTIONS", bx, 488,
+                                   [this] { leave(screen::kInstructions, 1); });
+    highScoresButton = addButton("highScoresButton", "HIGH SCORES", bx, 556,
+                                 [this] { leave(screen::kScoreBoards, 1); });
+}
+
+// ---------------------------------------------------------------------------
+// Help screen
+
+Instructions::Instructions() {
+    name = "Instructions";
+}
+
+void Instructions::build() {
+    addBackground("MenuBg");
+    addText("HOW TO PLAY", 0, 16, kW, 34, palette::kTitle, plat::Font::SansBold,
+            plat::Align::Center);
+
+    constexpr double top = 66, bottom = 642, colW = 460, pad = 16, textSize = 13;
+    addPanel(24, top, colW, bottom - top);
+    addPanel(kW - 24 - colW, top, colW, bottom - top);
+
+    // Left column: the job, salary and mishaps.
+    double y = top + 12;
+    const double lx = 24 + pad, tw = colW - 2 * pad;
+    auto heading = [&](double x, const std::string& t) {
+        auto* tf = addText(t, x, y, tw, 17, palette::kHeading, plat::Font::SansBold);
+        y += tf->height + 2;
+    };
+    auto para = [&](double x, const std::string& t) {
+        auto* tf = addText(t, x, y, tw, textSize, palette::kText);
+        y += tf->height + 8;
+    };
+    heading(lx, "YOU ARE IN THE TOWER");
+    para(lx,
+         "Aircraft arrive on final approach, land, leave the runway, taxi to a stand and "
+         "unload. Then they ask for taxi clearance, push back, taxi out, line up, take off "
+         "and fly off the screen. Keep them moving and keep them apart.");
+    para(lx,
+         "Click an aircraft to open its control panel. The panel offers only the "
+         "instructions that this aircraft can take right now. Click one to give it: the "
+         "pilot reads it back and the panel closes. One instruction at a time, one panel "
+         "at a time. A parked aircraft shows a symbol when it asks for taxi clearance.");
+    heading(lx, "SALARY");
+    para(lx,
+         "Every flight that lands and parks, or takes off and leaves, pays 2000 when it "
+         "takes exactly its reference time: 20 more for every second faster, 20 less for "
+         "every second slower, and never less than 500.");
+    para(lx, "A go-around costs 1000.");
+    heading(lx, "MISHAPS");
+    para(lx,
+         "Aircraft that come too close collide and explode. A collision costs 10000 and "
+         "counts as a mishap. Three mishaps end a campaign. In a challenge the first "
+         "collision ends the challenge.");
+    heading(lx, "WHAT TO PLAY");
+    para(lx,
+         "Two campaigns, two shifts each: the crossing-runway airport and the "
+         "parallel-runway airport. Five challenges, and continuous play at either airport, "
+         "in either direction, by day or by night, as busy as you like.");
+
+    // Right column: every instruction of the control panel.
+    const double rx = kW - 24 - colW + pad;
+    y = top + 12;
+    heading(rx, "INSTRUCTIONS");
+    struct Entry {
+        const char* what;
+        const char* how;
+    };
+    static const Entry entries[] = {
+        {"TAXI TO RUNWAY", "A departure asking for taxi pushes back and taxies out."},
+        {"LINE UP ON RUNWAY", "Enter the runway and wait there."},
+        {"CLEARED FOR TAKEOFF", "Line up if needed and take off."},
+        {"HOLD SHORT OF RUNWAY", "Stop before the runway and wait."},
+        {"CROSS RUNWAY", "An aircraft held short crosses the runway ahead."},
+        {"CONTINUE TAXIING", "Move on after giving way to other traffic."},
+        {"ABORT TAKEOFF", "Stop the take-off roll and leave the runway."},
+        {"GO AROUND!", "Climb away instead of landing and come round again."},
+        {"CHANGE RUNWAYS", "Land on the other main runway instead."},
+        {"360 LEFT / 360 RIGHT", "Fly a full circle to make room on final."},
+        {"SLOWER / FASTER", "Adjust the speed on final approach."},
+        {"EXTEND DOWNWIND LEG / SHORTEN DOWNWIND LEG / TURN BASE LEG",
+         "Fit a small aircraft into the circuit of its runway."},
+        {"LEFT / RIGHT", "The turn a departure makes after take-off."},
+    };
+    for (const Entry& e : entries) {
+        auto* what = addText(e.what, rx, y, tw, 12.5, palette::kTitle, plat::Font::SansBold);
+        y += what->height - 4;
+        auto* how = addText(e.how, rx + 12, y, tw - 12, textSize, palette::kText);
+        y += how->height;
+    }
+
+    mainMenu = addButton("mainMenu", "MAIN MENU", kW / 2 - Button::kWidth - 20, 660,
+                         [this] { leave(screen::kIntro, 1); });
+    playGame =
+        addButton("playGame", "PLAY", kW / 2 + 20, 660, [this] { leave(screen::kOptions, 1); });
+}
+
+// ---------------------------------------------------------------------------
+// Options screen
+
+Options::Options() {
+    name = "Options";
+}
+
+plat::CheckBox* Options::addBox(const std::string& itemName, const std::string& label, double x,
+                                double y, bool selected, void (Options::*select)(plat::CheckBox*)) {
+    auto* box = make<plat::CheckBox>(label, selected, palette::kText, 16);
+    box->name = itemName;
+    box->x = x;
+    box->y = y;
+    box->onChange = [this, box, select] { (this->*select)(box); };
+    boxes_.push_back(box);
+    return box;
+}
+
+void Options::build() {
+    addBackground("MenuBg");
+    addText("CHOOSE YOUR SHIFT", 0, 16, kW, 34, palette::kTitle, plat::Font::SansBold,
+            plat::Align::Center);
+
+    constexpr double top = 78, panelH = 510, colW = 300, gap = 20;
+    const double c1 = (kW - 3 * colW - 2 * gap) / 2, c2 = c1 + colW + gap, c3 = c2 + colW + gap;
+    const double bw = colW - 40;
+    for (double cx : {c1, c2, c3})
+        addPanel(cx, top, colW, panelH);
+
+    auto heading = [&](double cx, double y, const std::string& t) {
+        addText(t, cx, y, colW, 20, palette::kHeading, plat::Font::SansBold, plat::Align::Center);
+    };
+    auto note = [&](double cx, double y, const std::string& t) {
+        return addText(t, cx + 20, y, colW - 40, 13, palette::kDim);
+    };
+    auto label = [&](double cx, double y, const std::string& t) {
+        addText(t, cx + 20, y, colW - 40, 14, palette::kTitle, plat::Font::SansBold);
+    };
+
+    // Campaigns.
+    heading(c1, top + 16, "CAMPAIGNS");
+    note(c1, top + 52,
+         "Two shifts at one airport: first in east flow, then, after the wind turns, in west "
+         "flow. Three mishaps end the campaign early.");
+    label(c1, top + 150, "Crossing runways");
+    note(c1, top + 172, "Runways 06, 12 and 36, later 24, 30 and 18.");
+    playButton1 = addButton(
+        "playButton1", "CROSSING CAMPAIGN", c1 + 20, top + 212, [this] { playCrossingCampaign(); },
+        bw);
+    label(c1, top + 300, "Parallel runways");
+    note(c1, top + 322, "Runways 04L, 04R and 09, later 22L, 22R and 27.");
+    savedGameButton = addButton(
+        "savedGameButton", "PARALLEL CAMPAIGN", c1 + 20, top + 362,
+        [this] { playParallelCampaign(); }, bw);
+
+    // Challenges, at the crossing-runway airport in east flow.
+    heading(c2, top + 16, "CHALLENGES");
+    note(c2, top + 52, "Crossing-runway airport, east flow. The first collision ends a challenge.");
+    const double bx = c2 + 24;
+    double y = top + 110;
+    auto group = [&](std::vector<plat::CheckBox*>& g, plat::CheckBox* b) {
+        g.push_back(b);
+        return b;
+    };
+    challenges_how_long =
+        group(challengeGroup_, addBox("challenges_how_long", "How long without a mishap", bx, y,
+                                      true, &Options::selectChallenge));
+    challenges_how_many =
+        group(challengeGroup_, addBox("challenges_how_many", "How many in five minutes", bx, y + 40,
+                                      false, &Options::selectChallenge));
+    challenges_ground_stop =
+        group(challengeGroup_, addBox("challenges_ground_stop", "Ground stop: park them all", bx,
+                                      y + 80, false, &Options::selectChallenge));
+    challenges_separation =
+        group(challengeGroup_, addBox("challenges_separation", "Runway separation", bx, y + 120,
+                                      false, &Options::selectChallenge));
+    challenges_emergencies =
+        group(challengeGroup_, addBox("challenges_emergencies", "Emergencies", bx, y + 160, false,
+                                      &Options::selectChallenge));
+    note(c2, top + 320,
+         "Your best time, your most aircraft moved and your most aircraft parked are kept on "
+         "this computer.");
+    playButton2 = addButton(
+        "playButton2", "PLAY CHALLENGE", c2 + 20, top + 412, [this] { playChallenge(); }, bw);
+
+    // Continuous play.
+    heading(c3, top + 16, "CONTINUOUS PLAY");
+    const double x3 = c3 + 24;
+    label(c3, top + 52, "Airport");
+    continuous_config_crossing =
+        group(configGroup_, addBox("continuous_config_crossing", "Crossing runways", x3, top + 78,
+                                   true, &Options::selectConfig));
+    continuous_config_parallel =
+        group(configGroup_, addBox("continuous_config_parallel", "Parallel runways", x3, top + 108,
+                                   false, &Options::selectConfig));
+    label(c3, top + 146, "Flow");
+    continuous_direction_east =
+        group(directionGroup_, addBox("continuous_direction_east", "East flow", x3, top + 172, true,
+                                      &Options::selectDirection));
+    continuous_direction_west =
+        group(directionGroup_, addBox("continuous_direction_west", "West flow", x3, top + 202,
+                                      false, &Options::selectDirection));
+    label(c3, top + 240, "Light");
+    continuous_enviro_clear = group(enviroGroup_, addBox("continuous_enviro_clear", "Day", x3,
+                                                         top + 266, true, &Options::selectEnviro));
+    continuous_enviro_night = group(enviroGroup_, addBox("continuous_enviro_night", "Night", x3,
+                                                         top + 296, false, &Options::selectEnviro));
+    label(c3, top + 334, "Traffic intensity");
+    trafficIntensity = make<plat::Slider>(1, 10, kDefaultIntensity, 1, 200);
+    trafficIntensity->name = "trafficIntensity";
+    trafficIntensity->x = c3 + 30;
+    trafficIntensity->y = top + 372;
+    trafficIntensity->onChange = [this] { showIntensity(); };
+    trafficIntensityDisplay =
+        make<plat::TextField>("", 22, palette::kTitle, plat::Font::SansBold, plat::Align::Center);
+    trafficIntensityDisplay->name = "trafficIntensityDisplay";
+    trafficIntensityDisplay->x = c3 + 240;
+    trafficIntensityDisplay->y = top + 360;
+    trafficIntensityDisplay->width = 44;
+    trafficIntensityDisplay->height = 30;
+    trafficIntensityDisplay->mouseEnabled = false;
+    showIntensity();
+    addText("1", c3 + 24, top + 386, 20, 12, palette::kDim, plat::Font::Sans, plat::Align::Center);
+    addText("10", c3 + 216, top + 386, 28, 12, palette::kDim, plat::Font::Sans,
+            plat::Align::Center);
+    playButton3 = addButton(
+        "playButton3", "PLAY CONTINUOUS", c3 + 20, top + 412, [this] { playContinuous(); }, bw);
+    note(c3, top + 474, "Runs until you quit.");
+
+    // Bottom row: music and the way back.
+    const double rowY = top + panelH + 30;
+    Main* m = main();
+    musicButton = make<plat::CheckBox>("Music", m ? m->musicOn : true, palette::kText, 18);
+    musicButton->name = "musicButton";
+    musicButton->x = c1 + 20;
+    musicButton->y = rowY + 14;
+    musicButton->onChange = [this] { playMusic(); };
+    boxes_.push_back(musicButton);
+    menuButton = addButton(
+        "menuButton", "MENU", c3 + colW - 200, rowY, [this] { backToMenu(); }, 200);
+}
+
+void Options::showIntensity() {
+    trafficIntensityDisplay->text = intText(trafficIntensity->value());
+}
+
+void Options::detachControls() {
+    for (plat::CheckBox* b : boxes_)
+        b->onChange = nullptr;
+    if (trafficIntensity) trafficIntensity->onChange = nullptr;
+}
+
+void Options::selectIn(const std::vector<plat::CheckBox*>& group, plat::CheckBox* box) {
+    // A click on the selected box flips it off; put it back: a group never empties.
+    for (plat::CheckBox* b : group)
+        b->setSelected(b == box);
+}
+
+plat::CheckBox* Options::selectedIn(const std::vector<plat::CheckBox*>& group) {
+    for (plat::CheckBox* b : group)
+        if (b->selected()) return b;
+    return nullptr;
+}
+
+void Options::selectChallenge(plat::CheckBox* box) {
+    selectIn(challengeGroup_, box);
+}
+void Options::selectConfig(plat::CheckBox* box) {
+    selectIn(configGroup_, box);
+}
+void Options::selectDirection(plat::CheckBox* box) {
+    selectIn(directionGroup_, box);
+}
+void Options::selectEnviro(plat::CheckBox* box) {
+    selectIn(enviroGroup_, box);
+}
+
+void Options::playMusic() {
+    Main* m = main();
+    if (!m) return;
+    if (m->musicOn) {
+        if (m->sounds && m->sounds->mainSongSoundChannel) {
+            m->sounds->mainSongSoundChannel->stop();
+            m->sounds->mainSongSoundChannel.reset();
+        }
+    } else if (m->sounds) {
+        m->sounds->music();
+    }
+    m->musicOn = !m->musicOn;
+    // The box flipped with the click; keep it in step with the flag even when
+    // the handler is called without a click.
+    musicButton->setSelected(m->musicOn);
+}
+
+void Options::playCrossingCampaign() {
+    if (left()) return;
+    Main* m = main();
+    leave(screen::kLevel1, 1);
+    if (m) m->versionNum = 7;
+}
+
+void Options::playParallelCampaign() {
+    if (left()) return;
+    Main* m = main();
+    leave(screen::kLevel3, 1);
+    if (m) m->versionNum = 8;
+}
+
+void Options::playChallenge() {
+    if (challenges_how_long->selected())
+        leave(screen::kChallenge, 1);
+    else if (challenges_how_many->selected())
+        leave(screen::kChallenge, 7);
+    else if (challenges_ground_stop->selected())
+        leave(screen::kChallenge, 8);
+    else if (challenges_separation->selected())
+        leave(screen::kSepInstructions, 1);
+    else if (challenges_emergencies->selected())
+        leave(screen::kEmergency, 1);
+    // Nothing chosen: stay.
+}
+
+void Options::playContinuous() {
+    Main* m = main();
+    const std::string& shown = trafficIntensityDisplay->text;
+    char* end = nullptr;
+    const long v = std::strtol(shown.c_str(), &end, 10);
+    if (m && end && *end == '\0' && !shown.empty() && v >= 1 && v <= 10)
+        m->continuousPlayIntensity = intensityInterval(static_cast<int>(v));
+
+    plat::CheckBox* config = selectedIn(configGroup_);
+    plat::CheckBox* direction = selectedIn(directionGroup_);
+    plat::CheckBox* enviro = selectedIn(enviroGroup_);
+    if (!config || !direction || !enviro) return;
+    const bool crossing = config == continuous_config_crossing;
+    const bool east = direction == continuous_direction_east;
+    const int code = crossing ? (east ? screen::kLevel1 : screen::kLevel2)
+                              : (east ? screen::kLevel3 : screen::kLevel4);
+    leave(code, enviro == continuous_enviro_clear ? 10 : 12);
+}
+
+void Options::backToMenu() {
+    leave(screen::kIntro, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Separation briefing
+
+SepInstructions::SepInstructions() {
+    name = "SepInstructions";
+}
+
+void SepInstructions::build() {
+    addBackground("MenuBg");
+    addText("SEPARATION CHALLENGE", 0, 16, kW, 34, palette::kTitle, plat::Font::SansBold,
+            plat::Align::Center);
+
+    constexpr double px = 110, top = 80, pw = 780, pad = 24;
+    plat::Shape* panel = addPanel(px, top, pw, 100);
+    const double tx = px + pad, tw = pw - 2 * pad;
+    double y = top + 18;
+    auto heading = [&](const std::string& t) {
+        auto* tf = addText(t, tx, y, tw, 17, palette::kHeading, plat::Font::SansBold);
+        y += tf->height + 2;
+    };
+    auto para = [&](const std::string& t) {
+        auto* tf = addText(t, tx, y, tw, 15, palette::kText);
+        y += tf->height + 10;
+    };
+    para(
+        "The crossing-runway airport in east flow. Runways 06 and 12 cross each other, and "
+        "in this challenge you must keep them apart.");
+    heading("ONE AIRCRAFT PER RUNWAY");
+    para(
+        "No aircraft may touch down on runway 06 or 12, or start its take-off roll there, "
+        "while another aircraft is still on that runway.");
+    heading("MIND THE CROSSING");
+    para(
+        "No aircraft may touch down or start its take-off roll while the crossing runway is "
+        "in use: while an aircraft that landed on it has not yet rolled past the crossing, or "
+        "while a departure on it has not yet lifted off.");
+    heading("WHEN A RUNWAY IS FREE AGAIN");
+    para(
+        "A landing aircraft frees the other runway once it has rolled past the crossing, and "
+        "its own runway once it has turned off. A departure holds both runways from the start "
+        "of its roll until it lifts off. Small aircraft on runway 36 are not checked.");
+    heading("BREACHES");
+    para(
+        "Each breach costs 2000 of your salary and earns a word from the supervisor; the "
+        "landing or take-off still goes on. The first collision ends the challenge, and you "
+        "return to the options screen.");
+    // The panel ends with the text, and both sit midway in the space above the buttons.
+    const double ph = y - top + 8, shift = std::floor((640 - top - ph) / 2);
+    drawPanel(panel, px, top + shift, pw, ph);
+    for (int i = 0; i < numChildren(); ++i)
+        if (auto* tf = dynamic_cast<plat::TextField*>(childAt(i)); tf && tf->y > top)
+            tf->y += shift;
+
+    menuButton = addButton("menuButton", "MENU", kW / 2 - Button::kWidth - 20, 652,
+                           [this] { leave(screen::kOptions, 1); });
+    playButton =
+        addButton("playButton", "PLAY", kW / 2 + 20, 652, [this] { leave(screen::kChallenge, 9); });
+}

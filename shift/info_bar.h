@@ -1,0 +1,45 @@
+// The status strip of a shift: stage, salary, mishaps, landings and
+// take-offs, and the pause, music, sound, voice and menu buttons.
+#pragma once
+
+#include <string>
+
+#include "platform/display.h"
+
+class Level1;
+class Main;
+
+class InfoBar : public plat::ArtItem {
+  public:
+    InfoBar();
+    void onAddedToStage() override;
+
+    Level1* p = nullptr;
+    Main* gp = nullptr;
+    double pauseStartTime = 0;
+    double pauseElapsedTime = 0;
+
+    plat::TextField* levelText = nullptr;
+    plat::TextField* salaryText = nullptr;
+    plat::TextField* livesText = nullptr;
+    plat::TextField* landingsText = nullptr;
+    plat::TextField* takeoffsText = nullptr;
+    plat::ArtItem* pauseButton = nullptr;
+    plat::ArtItem* musicButton = nullptr;
+    plat::ArtItem* soundButton = nullptr;
+    plat::ArtItem* voiceButton = nullptr;
+    plat::ArtItem* menuButton = nullptr;
+
+    void pauseFunction();
+    void musicFunction();
+    void soundFunction();
+    void voiceFunction();
+    void menuButtonDown();
+    void menuButtonUp();
+
+    // A count as the bar shows it: whole numbers without a fraction.
+    static std::string number(double value);
+
+  private:
+    bool setUpDone_ = false;
+};

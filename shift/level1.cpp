@@ -1,0 +1,620 @@
+#include "shift/level1.h"
+
+#include <cmath>
+#include <limits>
+
+#include "aircraft/aircraft.h"
+#include "panel/control_panel.h"
+#include "routes/route_script.h"
+#include "shell/main.h"
+#include "shell/sounds.h"
+#include "shift/alert.h"
+#include "shift/effects.h"
+#include "shift/info_bar.h"
+#include "shift/overlays.h"
+
+namespace {
+
+constexpr double kRadToDeg = 57.2957795785523;
+constexpr double kMaskX = -342;
+// Used only when Main holds no continuous-play interval.
+constexpr double kFallbackIntensityMs = 24000;
+
+ShiftTable makeLevel1Table() {
+    using A = StageAction;
+    ShiftTable t;
+    t.initialFlights = {{1, "", 0},
+                        {2, "", 0},
+                        {3, "apron1stand3", 1},
+                        {5, "apron2stand2", 2},
+                        {7, "apron3stand2", 3}};
+    t.stages = {
+        {30000,
+         8,
+         {A::say("happy",
+                 "\nThis job is easy.  Keep the airplanes apart by clicking on them to give "
+                 "commands.")}},
+        {25000,
+         10,
+         {A::say("happy", "\nSince you are doing so well, let's turn up the traffic rate!",
+                 "\nHang in there.  Things are about to get busier for you.")}},
+        {30000, 6, {A::change(Weather::AddSnow), A::levelUp(), A::banner("LEVEL 1 COMPLETE")}},
+        {20000, 10, {A::change(Weather::RemoveSnow), A::levelUp(), A::banner("LEVEL 2 COMPLETE")}},
+        {40000, 4, {A::change(Weather::AddNight), A::levelUp(), A::banner("LEVEL 3 COMPLETE")}},
+        {15000, 15, {A::change(Weather::RemoveNight), A::levelUp(), A::banner("LEVEL 4 COMPLETE")}},
+        {0,
+         0,
+         {A::levelUp(), A::banner("LEVEL 5 COMPLETE"), A::endTimer(),
+          A::say("happy", "\nA good start.  Go take a coffee break!",
+                 "\nA reasonable start.  Go take a coffee break!")}},
+    };
+    t.slowJetText = "\nI'm going to toss in the occasional slow jet to see how you manage.";
+    t.lightTrafficWarning =
+        "Watch out for the light traffic entering at the top-right corner.  Departures WILL "
+        "conflict.";
+    return t;
+}
+
+// Smaller of the two angles between a heading and the bearing from one body to another.
+double relativeBearing(const Aircraft* from, const Aircraft* to) {
+    const double dx = to->body->x - from->body->x;
+    const double dy = to->body->y - from->body->y;
+    const double bearing = std::atan2(dy, dx) * kRadToDeg + 90;
+    double d = std::fmod(std::fabs(from->heading - bearing), 360.0);
+    if (d > 180) d = 360 - d;
+    return d;
+}
+
+void giveWay(Aircraft* a, const Aircraft* other) {
+    a->stopForTraffic = other->arrayPos;
+    a->storingHeadingAssignedBeforeGivingWay = true;
+    a->headingAssignedBeforeGivingWay = a->headingAssigned;
+    a->headingAssigned = a->heading;
+}
+
+void release(Aircraft* a, const Aircraft* other) {
+    if (a->storingHeadingAssignedBeforeGivingWay && a->stopForTraffic == other->arrayPos) {
+        a->stopForTraffic = -1;
+        a->storingHeadingAssignedBeforeGivingWay = false;
+        a->headingAssigned = a->headingAssignedBeforeGivingWay;
+    }
+}
+
+bool strictlyInsideBox(const Aircraft* a) {
+    return a->posX > 25 && a->posX < 975 && a->posY > 25 && a->posY < 700;
+}
+
+bool insideBoxOrEdge(const Aircraft* a) {
+    return a->posX >= 25 && a->posX <= 975 && a->posY >= 25 && a->posY <= 700;
+}
+
+}  // namespace
+
+const ShiftTable& level1Table() {
+    static const ShiftTable table = makeLevel1Table();
+    return table;
+}
+
+Level1::Level1(bool soundOn, bool musicOn, bool voiceOn, int score, double lives, int timerInstance,
+               Sounds* sounds)
+    : sounds(sounds),
+      _soundOn(soundOn),
+      _musicOn(musicOn),
+      _voiceOn(voiceOn),
+      _score(score),
+      _lives(lives),
+      timerInstance(timerInstance),
+      pendingInfoBar_(std::make_unique<InfoBar>()) {
+    name = "Level1";
+    pendingInfoBar_->pauseButton->gotoAndStop(1);
+}
+
+Level1::~Level1() = default;
+
+bool* Level1::standFlag(const std::string& n) {
+    if (n == "apron1stand1") return &apron1stand1;
+    if (n == "apron1stand2") return &apron1stand2;
+    if (n == "apron1stand3") return &apron1stand3;
+    if (n == "apron1stand4") return &apron1stand4;
+    if (n == "apron2stand1") return &apron2stand1;
+    if (n == "apron2stand2") return &apron2stand2;
+    if (n == "apron2stand3") return &apron2stand3;
+    if (n == "apron2stand4") return &apron2stand4;
+    if (n == "apron3stand1") return &apron3stand1;
+    if (n == "apron3stand2") return &apron3stand2;
+    return nullptr;
+}
+
+std::unique_ptr<Aircraft> Level1::createAircraft() {
+    return std::make_unique<Aircraft>(sounds);
+}
+
+// --- set-up ---
+
+void Level1::onAddedToStage() {
+    if (setUpDone_) return;
+    setUpDone_ = true;
+    const ShiftTable& t = table();
+
+    p = dynamic_cast<Main*>(parent());
+    if (!p) p = Main::instance();
+
+    frameListener_ = onEnterFrame([this] { updateTraffic(); });
+
+    timer36 = makeTimer(t.lightTrafficDelayMs, 1000);
+    timer36->onTick = [this] { activate36arr(); };
+    endLevelTimer = makeTimer(5500, 1);
+    endLevelTimer->onComplete = [this] { endLevelTimerFunction(); };
+    popupTimer = makeTimer(3500, 1);
+    popupTimer->onComplete = [this] { runPendingWeather(); };
+    timer36->start();
+
+    bg = make<plat::ArtItem>(t.background);
+    bg->gotoAndStop(t.dayFrame);
+    bg->onClick = [this](plat::MouseEvent&) { clickBg(); };
+
+    for (int slot = 0; slot < numPlanesAtStart; ++slot) {
+        std::unique_ptr<Aircraft> a = createAircraft();
+        a->arrayPos = slot;
+        Aircraft* raw = addChild(std::move(a));
+        raw->arrayPos = slot;
+        aircraftArray.push_back(raw);
+        nextAvailableAircraft.push_back(raw);
+    }
+
+    mask2 = make<plat::ArtItem>("Mask");
+    mask2->x = kMaskX;
+    mask2->mouseEnabled = false;
+    mask2->mouseChildren = false;
+
+    nextTimer();
+
+    for (const InitialFlight& f : t.initialFlights) {
+        if (nextAvailableAircraft.empty()) break;
+        Aircraft* a = nextAvailableAircraft.front();
+        a->setFlightPlan(f.code);
+        a->active = true;
+        if (!f.stand.empty()) {
+            if (bool* flag = standFlag(f.stand)) *flag = true;
+            a->parkingSpot = f.stand;
+            a->apron = f.apron;
+        }
+        nextAvailableAircraft.pop_front();
+    }
+
+    infoBar = addChild(std::move(pendingInfoBar_));
+    infoBar->x = 331;
+    infoBar->y = 24.5;
+    if (p) {
+        infoBar->landingsText->text = std::to_string(p->landings);
+        infoBar->takeoffsText->text = std::to_string(p->departures);
+    }
+    infoBar->livesText->text = InfoBar::number(_lives);
+    showSalary();
+    showLevel();
+}
+
+void Level1::showSalary() {
+    if (!infoBar) return;
+    infoBar->salaryText->text = continuousPlay() ? "-" : std::to_string(_score);
+}
+
+void Level1::showLevel() {
+    if (!infoBar) return;
+    infoBar->levelText->text = continuousPlay() || !p ? "-" : std::to_string(p->level);
+}
+
+// --- frame update and pool ---
+
+void Level1::updateTraffic() {
+    if (ended_ || paused || (p && p->paused)) return;
+    for (std::size_t i = 0; i < aircraftArray.size(); ++i) {
+        Aircraft* a = aircraftArray[i];
+        if (!a->active) continue;
+        a->altitudeChange();
+        a->headingChange();
+        a->moveAircraft();
+        checkForConflicts();
+        if (ended_) return;
+    }
+}
+
+Aircraft* Level1::spawn(int code) {
+    if (nextAvailableAircraft.empty()) return nullptr;
+    Aircraft* a = nextAvailableAircraft.front();
+    a->setFlightPlan(code);
+    a->active = true;
+    nextAvailableAircraft.pop_front();
+    return a;
+}
+
+void Level1::clickBg() {
+    if (!openControlPanel) return;
+    Aircraft* a = aircraftWithOpenControlPanel;
+    if (a && a->controlPanel) {
+        a->controlPanel->buttonCloseClicked();
+    } else {
+        openControlPanel = false;
+        aircraftWithOpenControlPanel = nullptr;
+    }
+}
+
+// --- conflicts ---
+
+void Level1::checkForConflicts() {
+    const double giveWayDistance = table().giveWayDistance;
+    const std::size_t n = aircraftArray.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Aircraft* a = aircraftArray[i];
+        if (!a->active) continue;
+        for (std::size_t j = i + 1; j < n; ++j) {
+            Aircraft* b = aircraftArray[j];
+            if (!b->active) continue;
+            if (std::fabs(a->posX - b->posX) > 40 || std::fabs(a->posY - b->posY) > 40) continue;
+            if (a->speed == 0 && b->speed == 0) continue;
+
+            const double dx = a->body->x - b->body->x;
+            const double dy = a->body->y - b->body->y;
+            const double separation = std::sqrt(dx * dx + dy * dy);
+            const bool slowPair = a->speed <= 0.01 && b->speed <= 0.01;
+
+            if (separation < giveWayDistance && slowPair) {
+                const double bA = relativeBearing(a, b);
+                const double bB = relativeBearing(b, a);
+                if (bA < bB && !a->storingHeadingAssignedBeforeGivingWay) {
+                    giveWay(a, b);
+                } else if (bB < bA && !b->storingHeadingAssignedBeforeGivingWay) {
+                    giveWay(b, a);
+                }
+            } else if (separation < 16) {
+                if (strictlyInsideBox(a) && insideBoxOrEdge(b) &&
+                    std::fabs(a->altitude - b->altitude) <= 80) {
+                    collide(a, b);
+                }
+            } else if (separation > 24) {
+                release(a, b);
+                release(b, a);
+            }
+        }
+    }
+}
+
+void Level1::collide(Aircraft* a, Aircraft* b) {
+    if (!a->exploding) {
+        a->exploding = true;
+        a->body->gotoAndPlay("explode");
+        if (sounds) sounds->crashSound();
+        a->cancelAircraftSound();
+    }
+    if (!b->exploding) {
+        b->exploding = true;
+        b->body->gotoAndPlay("explode");
+        b->cancelAircraftSound();
+    }
+    if (sounds) sounds->voiceArray.clear();
+}
+
+// --- salary, mishaps, end ---
+
+void Level1::updateSalary(double amount) {
+    double sum = std::trunc(static_cast<double>(_score) + amount);
+    // The salary is a 32-bit number; keep it from wrapping.
+    constexpr double lo = std::numeric_limits<int>::min();
+    constexpr double hi = std::numeric_limits<int>::max();
+    if (sum < lo) sum = lo;
+    if (sum > hi) sum = hi;
+    _score = static_cast<int>(sum);
+    showSalary();
+}
+
+void Level1::incrementLandings() {
+    if (!p) return;
+    ++p->landings;
+    if (infoBar) infoBar->landingsText->text = std::to_string(p->landings);
+}
+
+void Level1::incrementTakeoffs() {
+    if (!p) return;
+    ++p->departures;
+    if (infoBar) infoBar->takeoffsText->text = std::to_string(p->departures);
+}
+
+void Level1::incrementMishaps() {
+    _lives += 1;
+    if (infoBar) infoBar->livesText->text = InfoBar::number(_lives);
+    if (continuousPlay()) return;
+    if (_lives == 1) {
+        showSupervisor("angry",
+                       "Be more careful.  I am paying you to prevent collisions, not to cause "
+                       "collisions!");
+    } else if (_lives == 2) {
+        showSupervisor("angry",
+                       "That's crash number two.  This is unacceptable.  One more and you are "
+                       "fired.");
+    } else if (_lives == 3) {
+        showSupervisor("angry",
+                       "That's three strikes, and you are out!  Gotta keep 'em separated!");
+        if (!endLevelTimer->running()) endLevelTimer->start();
+    }
+}
+
+void Level1::collision() {
+    if (ended_ || levelRestartHasBeenCalled) return;
+    levelRestartHasBeenCalled = true;
+    updateSalary(-10000);
+    incrementMishaps();
+}
+
+void Level1::pauseTimers() {
+    mainWasRunning_ = timer0612 && timer0612->running();
+    lightWasRunning_ = timer36 && timer36->running();
+    if (timer0612) timer0612->stop();
+    if (timer36) timer36->stop();
+}
+
+void Level1::unPauseTimers() {
+    if (ended_) return;
+    if (timer0612 && mainWasRunning_) timer0612->start();
+    if (timer36 && lightWasRunning_) timer36->start();
+    mainWasRunning_ = lightWasRunning_ = false;
+}
+
+void Level1::endLevelTimerFunction() {
+    if (ended_) return;
+    endLevel(_lives < 3 ? screen::kIntermission1 : screen::kGameOver);
+}
+
+void Level1::endLevel(int code) {
+    if (ended_) return;
+    ended_ = true;
+    plat::trace("shift: ends with screen code " + std::to_string(code));
+    if (p) {
+        p->soundOn = _soundOn;
+        p->musicOn = _musicOn;
+        p->voiceOn = _voiceOn;
+        p->score = _score;
+        p->lives = _lives;
+        p->nextEvent(code, 1);
+    }
+    paused = true;
+    for (Aircraft* a : aircraftArray) {
+        if (a->panelIsOpen && a->controlPanel) a->controlPanel->buttonCloseClicked();
+        a->cleanup();
+        if (a->flight && a->flight->timerCalled) a->flight->deleteTimer();
+        a->destroy();
+    }
+    aircraftArray.clear();
+    nextAvailableAircraft.clear();
+    apron1holdingAircraft = apron2holdingAircraft = apron3holdingAircraft = nullptr;
+    aircraftWithOpenControlPanel = nullptr;
+    openControlPanel = false;
+    if (sounds) sounds->voiceArray.clear();
+
+    // Handlers may be running now (the end timer's); stopping is safe, and
+    // every handler checks ended_ before it acts.
+    removeEnterFrame(frameListener_);
+    pendingWeather_ = nullptr;
+    if (timer36) timer36->stop();
+    if (timer0612) timer0612->stop();
+    if (popupTimer) popupTimer->stop();
+    if (endLevelTimer) endLevelTimer->stop();
+    destroy();
+}
+
+// --- overlays ---
+
+void Level1::showAlert(const std::string& text) {
+    Alert* alert = make<Alert>(text);
+    alert->x = 500;
+    alert->y = 363;
+}
+
+void Level1::showSupervisor(const std::string& mood, const std::string& text) {
+    Supervisor* s = make<Supervisor>(mood, text);
+    s->x = table().supervisorAt.x;
+    s->y = table().supervisorAt.y;
+}
+
+// --- schedule ---
+
+void Level1::makeMainTimer(double delayMs, int ticks) {
+    if (timer0612) {
+        // Replaced inside its own completion handler: the platform allows that.
+        timer0612->stop();
+        timer0612->onTick = nullptr;
+        dropTimer(timer0612);
+    }
+    timer0612 = makeTimer(delayMs, ticks);
+    timer0612->onTick = [this] { activate0612arr(); };
+    timer0612->onComplete = [this] { nextTimer(); };
+    timer0612->start();
+}
+
+void Level1::nextTimer() {
+    if (ended_) return;
+    const ShiftTable& t = table();
+    if (timerInstance == 10 || timerInstance == 12) {
+        makeMainTimer(
+            p && p->continuousPlayIntensity ? *p->continuousPlayIntensity : kFallbackIntensityMs,
+            1000);
+        bothRunwaysTurnedOn = true;
+        smallJetsTurnedOn = true;
+        if (timerInstance == 12) aNight();
+    } else if (timerInstance >= 1 && timerInstance <= static_cast<int>(t.stages.size())) {
+        const ScheduleStage& stage = t.stages[timerInstance - 1];
+        if (stage.ticks > 0) makeMainTimer(stage.delayMs, stage.ticks);
+        for (const StageAction& action : stage.actions)
+            runStageAction(action);
+    }
+    ++timerInstance;
+}
+
+void Level1::runStageAction(const StageAction& action) {
+    switch (action.kind) {
+        case StageAction::Say:
+            showSupervisor(action.mood, _lives != 0 && !action.textAfterMishap.empty()
+                                            ? action.textAfterMishap
+                                            : action.text);
+            break;
+        case StageAction::Weather:
+            announceWeather(action.weather);
+            break;
+        case StageAction::LevelUp:
+            if (p) ++p->level;
+            showLevel();
+            break;
+        case StageAction::Banner:
+            make<LevelCompleteIndicator>(action.text);
+            break;
+        case StageAction::EndTimer:
+            if (!endLevelTimer->running()) endLevelTimer->start();
+            break;
+    }
+}
+
+void Level1::announceWeather(::Weather w) {
+    switch (w) {
+        case ::Weather::AddSnow:
+            addSnow();
+            break;
+        case ::Weather::RemoveSnow:
+            removeSnow();
+            break;
+        case ::Weather::AddNight:
+            addNight();
+            break;
+        case ::Weather::RemoveNight:
+            removeNight();
+            break;
+        case ::Weather::AddClouds:
+            aClouds();
+            break;
+        case ::Weather::RemoveClouds:
+            rClouds();
+            break;
+        case ::Weather::None:
+            break;
+    }
+}
+
+void Level1::activate36arr() {
+    if (ended_) return;
+    const ShiftTable& t = table();
+    if (!doOnlyOnce) {
+        doOnlyOnce = true;
+        if (!t.lightTrafficWarning.empty()) showSupervisor("neutral", t.lightTrafficWarning);
+    }
+    if (paused) return;
+    spawn(6);
+}
+
+void Level1::activate0612arr() {
+    if (ended_ || paused) return;
+    const ShiftTable& t = table();
+    ++timerActionCounter;
+    if (!nextAvailableAircraft.empty()) {
+        int code = 1;
+        if (bothRunwaysTurnedOn && plat::random() >= 0.5) code = 2;
+        spawn(code);
+    }
+    levelRestartHasBeenCalled = false;
+    if (timerActionCounter == t.bothRunwaysTick) bothRunwaysTurnedOn = true;
+    if (timerActionCounter == t.slowJetTick) {
+        smallJetsTurnedOn = true;
+        if (!t.slowJetText.empty()) showSupervisor("neutral", t.slowJetText);
+    }
+}
+
+// --- weather ---
+
+void Level1::runPendingWeather() {
+    if (ended_) return;
+    std::function<void()> step = std::move(pendingWeather_);
+    pendingWeather_ = nullptr;
+    if (step) step();
+}
+
+void Level1::addSnow() {
+    showSupervisor("neutral", "Get your chair in the upright position.  A blizzard is rolling in!");
+    pendingWeather_ = [this] { aSnow(); };
+    popupTimer->start();
+}
+
+void Level1::removeSnow() {
+    showSupervisor("happy",
+                   "Good news!  The weather man says this storm is going to blow off fast.");
+    pendingWeather_ = [this] { rSnow(); };
+    popupTimer->start();
+}
+
+void Level1::addNight() {
+    showSupervisor("neutral",
+                   "Pour yourself some more coffee.  I need you to stick around for the night "
+                   "shift.");
+    pendingWeather_ = [this] { aNight(); };
+    popupTimer->start();
+}
+
+void Level1::removeNight() {
+    showSupervisor("neutral", "Wake up!  Here comes the morning rush hour.");
+    pendingWeather_ = [this] { rNight(); };
+    popupTimer->start();
+}
+
+void Level1::setShadowFrames() {
+    for (Aircraft* a : aircraftArray) {
+        if (!a->shadow) continue;
+        if (shadows)
+            a->shadow->gotoAndStop(a->aircraftType);
+        else
+            a->shadow->gotoAndStop("noShadow");
+    }
+}
+
+void Level1::aSnow() {
+    const ShiftTable& t = table();
+    snowing = true;
+    if (snow) snow->destroy();
+    snow = make<Snow>(t.snowDirection);
+    snow->x = t.snowAt.x;
+    snow->y = t.snowAt.y;
+    bg->gotoAndStop(t.snowFrame);
+    shadows = false;
+    setShadowFrames();
+    if (mask1) mask1->destroy();
+    mask1 = make<plat::ArtItem>("Mask");
+    mask1->x = kMaskX;
+    mask1->mouseEnabled = false;
+    mask1->mouseChildren = false;
+}
+
+void Level1::rSnow() {
+    snowing = false;
+    if (snow) snow->destroy();
+    snow = nullptr;
+    bg->gotoAndStop(table().dayFrame);
+    shadows = true;
+    setShadowFrames();
+    if (mask1) mask1->destroy();
+    mask1 = nullptr;
+}
+
+void Level1::aNight() {
+    bg->gotoAndStop(table().nightFrame);
+    shadows = false;
+    night = true;
+    for (Aircraft* a : aircraftArray) {
+        if (a->shadow) a->shadow->gotoAndStop("noShadow");
+        if (a->body && !a->exploding) a->body->gotoAndStop(a->aircraftType + 5);
+    }
+}
+
+void Level1::rNight() {
+    bg->gotoAndStop(table().dayFrame);
+    night = false;
+    shadows = true;
+    for (Aircraft* a : aircraftArray) {
+        if (a->shadow) a->shadow->gotoAndStop(a->aircraftType);
+        if (a->body && !a->exploding) a->body->gotoAndStop(a->aircraftType + a->aircraftColor);
+    }
+}

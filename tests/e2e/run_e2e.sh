@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# End-to-end check of the real game binary: under a virtual X server it must
+# open its window on the intro (a picture that is not blank, with the title's
+# colour), move to another screen when PLAY is clicked, and exit with status
+# 0 when asked to close. Skips (exit 77) when the X tools are not installed.
+# Usage: run_e2e.sh path/to/nuvo [screenshot-dir]
+set -u
+
+BIN=${1:?usage: run_e2e.sh path/to/nuvo [screenshot-dir]}
+OUT=${2:-}
+SKIP=77
+# Where the intro's PLAY button is, in window pixels.
+PLAY_X=500
+PLAY_Y=445
+
+for tool in Xvfb xdotool import convert; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIP: $tool is not installed"
+        exit $SKIP
+    fi
+done
+
+WORK=$(mktemp -d)
+XPID=""
+GPID=""
+cleanup() {
+    [ -n "$GPID" ] && kill "$GPID" 2>/dev/null
+    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    if [ -f "$WORK/game.log" ]; then
+        echo "--- game output ---"
+        tail -n 40 "$WORK/game.log"
+    fi
+    [ -n "$OUT" ] && [ -f "$WORK/shot.png" ] && cp "$WORK/shot.png" "$OUT/e2e-failed.png"
+    exit 1
+}
+
+# Xvfb picks a free display number itself and reports it.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+XPID=$!
+DISPLAY_NUM=""
+for _ in $(seq 1 150); do
+    DISPLAY_NUM=$(tr -dc '0-9' <"$WORK/display" 2>/dev/null)
+    [ -n "$DISPLAY_NUM" ] && break
+    kill -0 "$XPID" 2>/dev/null || break
+    sleep 0.1
+done
+[ -n "$DISPLAY_NUM" ] || fail "Xvfb did not start: $(tail -n 3 "$WORK/xvfb.log")"
+
+export DISPLAY=":$DISPLAY_NUM"
+export SDL_AUDIODRIVER=dummy
+export XDG_DATA_HOME="$WORK/data"  # the local store goes here, not into the real home
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"  # X and GL libraries keep their caches
+unset NUVO_SCORE_SERVER
+
+"$BIN" >"$WORK/game.log" 2>&1 &
+GPID=$!
+
+WID=""
+for _ in $(seq 1 600); do
+    WID=$(xdotool search --name '^NUVO$' 2>/dev/null | head -n 1)
+    [ -n "$WID" ] && break
+    kill -0 "$GPID" 2>/dev/null || fail "the game exited before its window appeared"
+    sleep 0.1
+done
+[ -n "$WID" ] || fail "no window named NUVO within 60 s"
+
+# Pixel probes: the window must show a picture (several colours, not all dark).
+# Retry a while: the first frames may still be loading.
+ok=""
+for _ in $(seq 1 40); do
+    sleep 0.5
+    import -window "$WID" "$WORK/shot.png" 2>/dev/null || continue
+    read -r W H COLOURS MEAN <<<"$(convert "$WORK/shot.png" -format '%w %h %k %[fx:mean]' info:)"
+    if [ "${COLOURS:-0}" -ge 16 ] && awk "BEGIN{exit !(${MEAN:-0} > 0.04)}"; then
+        ok=yes
+        break
+    fi
+done
+[ -n "$OUT" ] && cp "$WORK/shot.png" "$OUT/e2e-window.png" 2>/dev/null
+[ -n "$ok" ] || fail "the window stays blank (size ${W:-?}x${H:-?}, ${COLOURS:-0} colours, mean ${MEAN:-?})"
+[ "$W" -ge 1000 ] && [ "$H" -ge 725 ] || fail "window is ${W}x${H}, smaller than 1000x725"
+echo "window ${W}x${H}: ${COLOURS} colours, mean brightness ${MEAN}"
+
+# The intro: its warm yellow title must be there.
+TITLE=$(convert "$WORK/shot.png" -fx "(r>0.9 && g>0.7 && g<0.92 && b>0.3 && b<0.63)" \
+    -format '%[fx:mean*w*h]' info:)
+awk "BEGIN{exit !(${TITLE:-0} > 2000)}" || fail "no intro title colour on screen (${TITLE:-0} px)"
+echo "intro title colour: ${TITLE} px"
+
+# A click on its first button (PLAY) must lead to another screen.
+cp "$WORK/shot.png" "$WORK/before.png"
+xdotool mousemove --window "$WID" "$PLAY_X" "$PLAY_Y" click 1
+changed=""
+for _ in $(seq 1 20); do
+    sleep 0.5
+    kill -0 "$GPID" 2>/dev/null || fail "the game exited after a click"
+    import -window "$WID" "$WORK/shot.png" 2>/dev/null || continue
+    DIFF=$(compare -metric RMSE "$WORK/before.png" "$WORK/shot.png" null: 2>&1 | sed -E 's/.*\((.*)\).*/\1/')
+    if awk "BEGIN{exit !(${DIFF:-0} > 0.08)}"; then
+        changed=yes
+        break
+    fi
+done
+[ -n "$OUT" ] && cp "$WORK/shot.png" "$OUT/e2e-after-click.png" 2>/dev/null
+[ -n "$changed" ] || fail "the screen did not change after clicking PLAY (difference ${DIFF:-?})"
+echo "after the click: difference ${DIFF}"
+
+# Close it as a desktop does (SDL turns SIGTERM into its quit event).
+kill -TERM "$GPID"
+STATUS=0
+wait "$GPID" || STATUS=$?
+GPID=""
+[ "$STATUS" -eq 0 ] || fail "exit status $STATUS after closing"
+echo "PASS"

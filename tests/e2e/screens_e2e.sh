@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# End-to-end click-through of the menu screens on the real game binary under a
+# virtual X server: intro -> PLAY -> options screen, tick "Night", back with
+# MENU to the intro. Pixel probes decide which screen shows. Skips (exit 77)
+# when the X tools are not installed.
+# Usage: screens_e2e.sh path/to/nuvo [screenshot-dir]
+set -u
+
+BIN=${1:?usage: screens_e2e.sh path/to/nuvo [screenshot-dir]}
+OUT=${2:-}
+SKIP=77
+# Window pixels of the controls used (they follow the screens' layout).
+PLAY_X=500 PLAY_Y=445          # intro: PLAY
+NIGHT_X=702 NIGHT_Y=382        # options: the "Night" box
+MENU_X=870 MENU_Y=643          # options: MENU
+
+for tool in Xvfb xdotool import convert; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIP: $tool is not installed"
+        exit $SKIP
+    fi
+done
+
+WORK=$(mktemp -d)
+XPID=""
+GPID=""
+cleanup() {
+    [ -n "$GPID" ] && kill "$GPID" 2>/dev/null
+    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    [ -f "$WORK/game.log" ] && tail -n 40 "$WORK/game.log"
+    [ -n "$OUT" ] && [ -f "$WORK/shot.png" ] && cp "$WORK/shot.png" "$OUT/e2e-screens-failed.png"
+    exit 1
+}
+
+DISPLAY_NUM=""
+for n in $(seq 161 230); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+        DISPLAY_NUM=$n
+        break
+    fi
+done
+[ -n "$DISPLAY_NUM" ] || fail "no free X display number"
+
+Xvfb ":$DISPLAY_NUM" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+XPID=$!
+for _ in $(seq 1 100); do
+    [ -e "/tmp/.X11-unix/X$DISPLAY_NUM" ] && break
+    sleep 0.1
+done
+[ -e "/tmp/.X11-unix/X$DISPLAY_NUM" ] || fail "Xvfb did not start"
+
+export DISPLAY=":$DISPLAY_NUM"
+export SDL_AUDIODRIVER=dummy
+export XDG_DATA_HOME="$WORK/data"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+unset NUVO_SCORE_SERVER
+
+"$BIN" >"$WORK/game.log" 2>&1 &
+GPID=$!
+
+WID=""
+for _ in $(seq 1 300); do
+    WID=$(xdotool search --name '^NUVO$' 2>/dev/null | head -n 1)
+    [ -n "$WID" ] && break
+    kill -0 "$GPID" 2>/dev/null || fail "the game exited before its window appeared"
+    sleep 0.1
+done
+[ -n "$WID" ] || fail "no window named NUVO within 30 s"
+
+shot() { import -window "$WID" "$WORK/shot.png" 2>/dev/null; }
+# Pixels of the intro title's warm yellow in the whole window.
+title_px() {
+    convert "$WORK/shot.png" -fx "(r>0.9 && g>0.7 && g<0.92 && b>0.3 && b<0.63)" \
+        -format '%[fx:mean*w*h]' info:
+}
+# Pixels of a check box's green tick in a 16 x 16 square at x, y.
+tick_px() {
+    convert "$WORK/shot.png" -crop "16x16+$(($1 - 8))+$(($2 - 8))" +repage \
+        -fx "(g>r+0.2 && g>b+0.15)" -format '%[fx:mean*w*h]' info:
+}
+# Near-white pixels there: the face of a check box.
+white_px() {
+    convert "$WORK/shot.png" -crop "14x14+$(($1 - 7))+$(($2 - 7))" +repage \
+        -fx "(r>0.93 && g>0.93 && b>0.93)" -format '%[fx:mean*w*h]' info:
+}
+# Waits until the probe command's value passes the awk test, or fails.
+wait_for() {
+    local what=$1 test=$2
+    shift 2
+    local v=""
+    for _ in $(seq 1 40); do
+        sleep 0.25
+        kill -0 "$GPID" 2>/dev/null || fail "the game exited while waiting for $what"
+        shot || continue
+        v=$("$@")
+        awk "BEGIN{v=${v:-0}; exit !($test)}" && { echo "$what: $v"; return 0; }
+    done
+    fail "$what not seen (last probe ${v:-?})"
+}
+click() {
+    xdotool mousemove --window "$WID" "$1" "$2" click 1
+}
+
+wait_for "intro title" "v > 15000" title_px
+click $PLAY_X $PLAY_Y
+wait_for "options screen (a check box)" "v > 60" white_px $NIGHT_X $NIGHT_Y
+wait_for "night box clear" "v < 3" tick_px $NIGHT_X $NIGHT_Y
+[ -n "$OUT" ] && cp "$WORK/shot.png" "$OUT/e2e-options.png"
+click $NIGHT_X $NIGHT_Y
+wait_for "night box ticked" "v >= 6" tick_px $NIGHT_X $NIGHT_Y
+click $MENU_X $MENU_Y
+wait_for "intro again (no check box)" "v < 10" white_px $NIGHT_X $NIGHT_Y
+wait_for "intro title again" "v > 15000" title_px
+
+kill -TERM "$GPID"
+STATUS=0
+wait "$GPID" || STATUS=$?
+GPID=""
+[ "$STATUS" -eq 0 ] || fail "exit status $STATUS after closing"
+echo "PASS"

@@ -1,0 +1,203 @@
+// Benchmark: one simulated hour of continuous play at the crossing-runway
+// airport in east flow at the highest traffic intensity, headless, with a
+// scripted controller that gives every instruction through the aircraft's
+// control panel. Prints the wall time of the hour (update only), the time
+// per frame of update plus drawing to an offscreen software canvas, and the
+// peak memory of the process.
+//
+//   bench [--minutes N] [--draw-frames N] [--device]
+//
+// --device loads the sound data through the (dummy) audio driver as well.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "aircraft/aircraft.h"
+#include "panel/control_panel.h"
+#include "platform/app.h"
+#include "platform/display.h"
+#include "platform/engine.h"
+#include "platform/offscreen.h"
+#include "platform/sound.h"
+#include "shell/main.h"
+#include "shell/sounds.h"
+#include "shift/level1.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// Peak resident set of this process, in kB (VmHWM).
+long peakKb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
+int countPanels(const plat::DisplayObject* item) {
+    int n = dynamic_cast<const ControlPanel*>(item) ? 1 : 0;
+    for (int i = 0; i < item->numChildren(); ++i)
+        n += countPanels(item->childAt(i));
+    return n;
+}
+
+// The controller: clears every departure to taxi as soon as it asks, lines
+// it up, clears it for take-off at the line-up point, and clears every
+// arrival across the runway it holds short of.
+class Controller {
+  public:
+    explicit Controller(Level1* shift) : shift_(shift) {}
+    int given = 0;
+
+    void everyFrame() {
+        if (shift_->paused || shift_->ended()) return;
+        for (Aircraft* a : shift_->aircraftArray) {
+            if (!a->active || a->exploding) continue;
+            const std::string& phase = a->flightPhase;
+            if (skipped_[a] == phase + a->flightPlan) continue;
+            if (phase == "requestingTaxi")
+                give(a, "commenceTaxi");
+            else if (phase == "taxiing")
+                give(a, "lineUp");
+            else if (phase == "liningUp" && a->stopForAtc)
+                give(a, "clearedForTakeoff");
+            else if (phase == "taxiAndHold" && a->stopForAtc)
+                give(a, "crossRunway");
+        }
+    }
+
+  private:
+    // Opens the aircraft's panel and presses the offered wide button whose
+    // key starts with `key` (the taxi keys name their runway).
+    void give(Aircraft* a, const std::string& key) {
+        a->showPanel();
+        ControlPanel* cp = a->panelIsOpen ? a->controlPanel : nullptr;
+        if (!cp) return;
+        const struct {
+            plat::ArtItem* b;
+            const std::string& k;
+            void (ControlPanel::*click)();
+        } wides[] = {{cp->button1, cp->instruction1, &ControlPanel::button1Clicked},
+                     {cp->button2, cp->instruction2, &ControlPanel::button2Clicked},
+                     {cp->button3, cp->instruction3, &ControlPanel::button3Clicked}};
+        for (const auto& w : wides) {
+            if (w.b->visible && w.k.rfind(key, 0) == 0) {
+                (cp->*w.click)();
+                ++given;
+                return;
+            }
+        }
+        // Not offered in this state: leave it alone until its state changes.
+        skipped_[a] = a->flightPhase + a->flightPlan;
+        cp->buttonCloseClicked();
+    }
+
+    Level1* shift_;
+    std::map<Aircraft*, std::string> skipped_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int minutes = 60;
+    int drawFrames = 1201;
+    bool device = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--minutes") && i + 1 < argc)
+            minutes = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--draw-frames") && i + 1 < argc)
+            drawFrames = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--device"))
+            device = true;
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+
+    plat::setAssetsDir(std::string(NUVO_SOURCE_DIR) + "/assets");
+    plat::loadArt(std::string(NUVO_SOURCE_DIR) + "/assets");
+    plat::SoundSystem::init(NUVO_SOUND_DIR, device);
+    plat::seedRandom(1);
+
+    plat::Engine& engine = plat::Engine::get();
+    Main* main = plat::Stage::get().addChild(std::make_unique<Main>());
+    main->continuousPlayIntensity = 10000;
+    plat::DisplayObject* intro = main->current();
+    main->nextEvent(screen::kLevel1, 10);
+    if (intro) intro->destroy();
+    engine.collectGarbage();
+    auto* shift = dynamic_cast<Level1*>(main->current());
+    if (!shift) {
+        std::fprintf(stderr, "bench: no shift\n");
+        return 1;
+    }
+    Controller controller(shift);
+    engine.addFrameListener([&] { controller.everyFrame(); });
+
+    // 1. The hour, update only.
+    const int frames = minutes * 60 * plat::kFrameRate;
+    int maxActive = 0;
+    const Clock::time_point t0 = Clock::now();
+    for (int f = 0; f < frames; ++f) {
+        engine.stepFrames(1);
+        if (f % 200 == 0) {
+            int active = 0;
+            for (Aircraft* a : shift->aircraftArray)
+                active += a->active;
+            maxActive = std::max(maxActive, active);
+        }
+        if (main->current() != shift) {
+            std::fprintf(stderr, "bench: the shift ended after %d frames\n", f);
+            return 1;
+        }
+    }
+    const double hourMs = msSince(t0);
+
+    // 2. Update plus drawing, frame by frame.
+    std::unique_ptr<plat::Canvas> canvas = plat::makeSoftwareCanvas(1000, 725);
+    double drawMs = 0, worstMs = 0, firstMs = 0;
+    if (canvas) {
+        for (int f = 0; f < drawFrames; ++f) {
+            const Clock::time_point t = Clock::now();
+            engine.stepFrames(1);
+            plat::renderStage(*canvas);
+            const double ms = msSince(t);
+            // The first frame rasterises the art; it is reported on its own.
+            if (f == 0) {
+                firstMs = ms;
+                continue;
+            }
+            drawMs += ms;
+            worstMs = std::max(worstMs, ms);
+        }
+    }
+
+    std::printf("simulated:        %d min (%d frames), intensity 10000 ms\n", minutes, frames);
+    std::printf(
+        "traffic:          %d landings, %d departures, %.0f mishaps, %d instructions, "
+        "up to %d aircraft at once, %d panels alive at the end\n",
+        main->landings, main->departures, shift->_lives, controller.given, maxActive,
+        countPanels(shift));
+    std::printf("update only:      %.0f ms wall for the simulated time (%.3f ms/frame)\n", hourMs,
+                hourMs / frames);
+    if (canvas)
+        std::printf(
+            "update + draw:    %.2f ms/frame average, %.2f ms worst, over %d frames "
+            "(1000 x 725 software canvas; the first, which rasterises the art, %.1f ms)\n",
+            drawMs / (drawFrames - 1), worstMs, drawFrames - 1, firstMs);
+    else
+        std::printf("update + draw:    no software canvas\n");
+    std::printf("peak memory:      %.1f MB (VmHWM), sounds %s\n", peakKb() / 1024.0,
+                device ? "loaded through the dummy audio device" : "indexed without a device");
+    return 0;
+}

@@ -1,0 +1,241 @@
+// soundgen: builds every sound item of the game from the manifest.
+//
+//   soundgen <manifest.json> <out dir> <espeak-ng> [--report]
+//
+// Speech goes through espeak-ng and then a radio voice chain (band limit,
+// compression, trim, normalise); effects and music come from our own
+// synthesiser. Items are built in parallel; all output is deterministic.
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/soundgen/dsp.h"
+#include "tools/soundgen/synth.h"
+#include "tools/soundgen/wav.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace soundgen {
+namespace {
+
+struct SpeechSettings {
+    std::string voice = "en-us";
+    int rate = 175;
+    int pitch = 45;
+    double leadMs = 15;
+    double tailMs = 425;
+    double peak = 0.89;
+};
+
+struct Job {
+    std::string name;
+    json item;
+};
+
+struct Result {
+    std::string error;
+    double seconds = 0;
+    double rmsDb = -120;
+};
+
+// Runs espeak-ng without a shell, so the text needs no quoting.
+bool runEspeak(const std::string& espeak, const SpeechSettings& sp, const std::string& text,
+               const std::string& wavPath, std::string& error) {
+    std::vector<std::string> args = {
+        espeak, "-v",    sp.voice, "-s", std::to_string(sp.rate), "-p", std::to_string(sp.pitch),
+        "-w",   wavPath, text};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, espeak.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        error = "cannot run " + espeak;
+        return false;
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        error = "espeak-ng failed on \"" + text + "\"";
+        return false;
+    }
+    return true;
+}
+
+uint64_t nameSeed(const std::string& name) {
+    uint64_t h = 1469598103934665603ULL;  // FNV-1a
+    for (unsigned char c : name)
+        h = (h ^ c) * 1099511628211ULL;
+    return h;
+}
+
+Result build(const Job& job, const fs::path& outDir, const std::string& espeak,
+             const SpeechSettings& sp, double rate) {
+    Result r;
+    const json& it = job.item;
+    std::string kind = it.value("kind", "");
+    Audio audio;
+    audio.rate = int(rate);
+    if (kind == "speech") {
+        std::string text = it.value("text", "");
+        if (text.empty()) {
+            r.error = "speech without text";
+            return r;
+        }
+        fs::path tmp = outDir / (".espeak-" + job.name + ".wav");
+        if (!runEspeak(espeak, sp, text, tmp.string(), r.error)) return r;
+        Audio raw;
+        bool ok = readWav(tmp.string(), raw, r.error);
+        std::error_code ec;
+        fs::remove(tmp, ec);
+        if (!ok) return r;
+        if (raw.rate != int(rate)) {
+            r.error = "espeak-ng wrote " + std::to_string(raw.rate) + " Hz, expected " +
+                      std::to_string(int(rate));
+            return r;
+        }
+        Samples& s = raw.samples;
+        bandLimit(s, rate, 300, 3400);
+        compress(s, rate, -14, 3);
+        trimSilence(s, rate, -38, sp.leadMs, sp.tailMs);
+        normalise(s, sp.peak);
+        audio.samples = std::move(s);
+    } else if (kind == "silence") {
+        audio.samples =
+            gapClip(rate, it.value("ms", 600.0), it.value("click", false), nameSeed(job.name));
+    } else if (kind == "synth") {
+        SynthParams p;
+        p.recipe = it.value("recipe", "");
+        p.seed = it.value("seed", uint64_t(1));
+        p.seconds = it.value("seconds", 0.0);
+        for (auto& [key, value] : it.items())
+            if (value.is_number()) p.extra[key] = value.get<double>();
+        audio.samples = synthesize(p, rate, r.error);
+        if (!r.error.empty()) return r;
+        normalise(audio.samples, it.value("peak", 0.8));
+    } else {
+        r.error = "unknown kind \"" + kind + "\"";
+        return r;
+    }
+    if (audio.samples.empty()) {
+        r.error = "produced no sound";
+        return r;
+    }
+    if (!writeWav((outDir / (job.name + ".wav")).string(), audio, r.error)) return r;
+    r.seconds = double(audio.samples.size()) / rate;
+    double level = rms(audio.samples);
+    r.rmsDb = level > 0 ? 20 * std::log10(level) : -120;
+    return r;
+}
+
+int run(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: soundgen <manifest.json> <out dir> <espeak-ng> [--report]\n");
+        return 2;
+    }
+    fs::path manifestPath = argv[1], outDir = argv[2];
+    std::string espeak = argv[3];
+    bool report = argc > 4 && std::string(argv[4]) == "--report";
+
+    json manifest;
+    try {
+        std::ifstream in(manifestPath);
+        if (!in) throw std::runtime_error("cannot open file");
+        manifest = json::parse(in);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "soundgen: %s: %s\n", manifestPath.c_str(), e.what());
+        return 1;
+    }
+    double rate = manifest.value("sampleRate", 22050.0);
+    SpeechSettings sp;
+    if (manifest.contains("speech")) {
+        const json& s = manifest["speech"];
+        sp.voice = s.value("voice", sp.voice);
+        sp.rate = s.value("rate", sp.rate);
+        sp.pitch = s.value("pitch", sp.pitch);
+        sp.leadMs = s.value("leadMs", sp.leadMs);
+        sp.tailMs = s.value("tailMs", sp.tailMs);
+        sp.peak = s.value("peak", sp.peak);
+    }
+
+    std::vector<Job> jobs;
+    std::set<std::string> names;
+    for (const json& it : manifest.value("items", json::array())) {
+        std::string name = it.value("name", "");
+        if (name.empty() || name.find_first_of("/\\.") != std::string::npos) {
+            std::fprintf(stderr, "soundgen: bad item name \"%s\"\n", name.c_str());
+            return 1;
+        }
+        if (!names.insert(name).second) {
+            std::fprintf(stderr, "soundgen: item \"%s\" appears twice\n", name.c_str());
+            return 1;
+        }
+        jobs.push_back({name, it});
+    }
+
+    std::error_code ec;
+    fs::create_directories(outDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "soundgen: cannot create %s\n", outDir.c_str());
+        return 1;
+    }
+
+    // Longest items first so the pool finishes evenly.
+    std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
+        return (a.item.value("kind", "") == "synth") > (b.item.value("kind", "") == "synth");
+    });
+    std::vector<Result> results(jobs.size());
+    std::atomic<size_t> next{0};
+    unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+    std::vector<std::thread> pool;
+    for (unsigned w = 0; w < workers; ++w)
+        pool.emplace_back([&] {
+            for (size_t i; (i = next++) < jobs.size();)
+                results[i] = build(jobs[i], outDir, espeak, sp, rate);
+        });
+    for (auto& t : pool)
+        t.join();
+
+    int failures = 0;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        if (!results[i].error.empty()) {
+            std::fprintf(stderr, "soundgen: %s: %s\n", jobs[i].name.c_str(),
+                         results[i].error.c_str());
+            ++failures;
+        } else if (report) {
+            std::printf("%-22s %6.2f s  rms %6.1f dBFS\n", jobs[i].name.c_str(), results[i].seconds,
+                        results[i].rmsDb);
+        }
+    }
+    if (failures) return 1;
+
+    // The player loads every .wav of the folder: drop items no longer listed.
+    for (const auto& entry : fs::directory_iterator(outDir)) {
+        const fs::path& f = entry.path();
+        if (f.extension() == ".wav" && !names.count(f.stem().string())) fs::remove(f, ec);
+    }
+    std::printf("soundgen: %zu sound items in %s\n", jobs.size(), outDir.c_str());
+    return 0;
+}
+
+}  // namespace
+}  // namespace soundgen
+
+int main(int argc, char** argv) {
+    return soundgen::run(argc, argv);
+}
