@@ -17,7 +17,7 @@ constexpr double kLabelSize = 14;
 constexpr double kLabelY = -11;
 constexpr double kStatusX = -10;
 // Where the close button sits on the panel's drawing.
-constexpr double kCloseX = 132, kCloseY = -62;
+constexpr double kCloseX = 108, kCloseY = -62;
 
 plat::TextField* makeLabel(plat::DisplayObject* parent, double x, double y) {
     auto* tf = parent->make<plat::TextField>("", kLabelSize, kLabelColor, plat::Font::Sans,

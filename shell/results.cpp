@@ -12,7 +12,9 @@ namespace {
 constexpr double kW = plat::Stage::kWidth;
 
 std::string twoDigits(long long v) {
-    return (v < 10 ? "0" : "") + std::to_string(v);
+    std::string s = std::to_string(v);
+    if (v < 10) s.insert(0, "0");
+    return s;
 }
 
 std::string wholeNumber(double v) {

@@ -535,28 +535,25 @@ void Level1::runPendingWeather() {
 }
 
 void Level1::addSnow() {
-    showSupervisor("neutral", "Get your chair in the upright position.  A blizzard is rolling in!");
+    showSupervisor(table().snowComing.first, table().snowComing.second);
     pendingWeather_ = [this] { aSnow(); };
     popupTimer->start();
 }
 
 void Level1::removeSnow() {
-    showSupervisor("happy",
-                   "Good news!  The weather man says this storm is going to blow off fast.");
+    showSupervisor(table().snowGoing.first, table().snowGoing.second);
     pendingWeather_ = [this] { rSnow(); };
     popupTimer->start();
 }
 
 void Level1::addNight() {
-    showSupervisor("neutral",
-                   "Pour yourself some more coffee.  I need you to stick around for the night "
-                   "shift.");
+    showSupervisor(table().nightComing.first, table().nightComing.second);
     pendingWeather_ = [this] { aNight(); };
     popupTimer->start();
 }
 
 void Level1::removeNight() {
-    showSupervisor("neutral", "Wake up!  Here comes the morning rush hour.");
+    showSupervisor(table().dayComing.first, table().dayComing.second);
     pendingWeather_ = [this] { rNight(); };
     popupTimer->start();
 }

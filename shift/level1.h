@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/display.h"
@@ -73,6 +74,16 @@ struct ShiftTable {
     plat::Point snowAt{360, 220};
     plat::Point supervisorAt{300, 580};
     double giveWayDistance = 22;
+    // Supervisor announcements of the weather changes (mood, text).
+    std::pair<std::string, std::string> snowComing{
+        "neutral", "Get your chair in the upright position.  A blizzard is rolling in!"};
+    std::pair<std::string, std::string> snowGoing{
+        "happy", "Good news!  The weather man says this storm is going to blow off fast."};
+    std::pair<std::string, std::string> nightComing{
+        "neutral",
+        "Pour yourself some more coffee.  I need you to stick around for the night shift."};
+    std::pair<std::string, std::string> dayComing{"neutral",
+                                                  "Wake up!  Here comes the morning rush hour."};
 };
 
 // The table of this shift (crossing-runway airport, east flow).

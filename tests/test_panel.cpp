@@ -281,7 +281,7 @@ TEST_F(PanelTest, StatusAndButtonsFollowPlanPhaseAndState) {
     EXPECT_EQ(shown(ch), "REQUESTING TAXI | 1:TAXI TO RUNWAY 06=commenceTaxi06");
 }
 
-TEST_F(PanelTest, LabelsAndStatusAreCentredWhiteSansAndLetClicksThrough) {
+TEST_F(PanelTest, LabelsAndStatusAreCentredWhiteSansAndTakeNoClicks) {
     Aircraft* a = spawn(1);
     a->hitTestCounter = 2;
     ControlPanel* cp = open(a);

@@ -15,6 +15,7 @@
 #include "platform/sound.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#include "tests/test_support.h"
 
 using namespace plat;
 
@@ -552,7 +553,7 @@ TEST_F(PlatformTest, StoreKeepsValuesAcrossReopenAndSurvivesACorruptFile) {
     EXPECT_EQ(traces.size(), 1u);  // reported once
     broken.setNumber("highScore2", 7);
     EXPECT_EQ(LocalStore("userData").getNumber("highScore2"), 7);
-    LocalStore::setFolder("");
+    LocalStore::setFolder(testStoreFolder());
     fs::remove_all(dir);
 }
 

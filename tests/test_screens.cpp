@@ -19,6 +19,7 @@
 #include "shell/scoreboard.h"
 #include "shell/screens.h"
 #include "shell/sounds.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ class ScreensTest : public ::testing::Test {
     void TearDown() override {
         plat::Engine::get().resetForTests();
         Main::shiftFactory() = nullptr;
+        plat::LocalStore::setFolder(testStoreFolder());
         std::filesystem::remove_all(dir_);
     }
 
