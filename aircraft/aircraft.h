@@ -188,6 +188,9 @@ class Aircraft : public plat::Sprite {
     virtual void abortTakeOff();
     virtual void changeRunways();
     virtual void changeRunway();
+    // Crossing hand-over of the parallel-runway airport: the arrival route of
+    // the runway beside `apron` takes the aircraft on. Nothing elsewhere.
+    virtual void changeApron(int /*apron*/) {}
 
     // --- panel, sounds, pay ---
     void showPanel();

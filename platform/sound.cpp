@@ -79,7 +79,9 @@ void openDevice(SoundState& s) {
     if (s.deviceOpen) return;
     auto tryOpen = [] {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        // The generated items are 22050 Hz; mixing at that rate keeps every
+        // loaded chunk at half the size a 44.1 kHz device would need.
+        if (Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }

@@ -10,7 +10,7 @@ using namespace route;
 // --- arrivals ---
 
 void ArrivalScript::setUp() {
-    randomTimerPeriod = std::ceil(plat::random() * 40000) + 10000;
+    randomTimerPeriod = std::ceil(plat::random() * waitSpread()) + 10000;
     timer = makeTimer(randomTimerPeriod, 1);
     Table t(kSize);
     build(t);

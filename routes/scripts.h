@@ -46,6 +46,8 @@ class ArrivalScript : public RouteScript {
     // Index the script starts at once set up; kStay leaves it.
     virtual int startIndex() const = 0;
     virtual const std::vector<Turnaround>& turnarounds() const;
+    // The unloading wait is 10000 ms plus up to this much, drawn at set-up.
+    virtual double waitSpread() const { return 40000; }
     // Puts the aircraft in the apron's holding slot, stopped.
     void holdAtApron(int apron);
     void takeStand(const std::string& stand, int index);

@@ -14,6 +14,8 @@ ground paths with the route map tool and draw again:
 
     ninja -C BUILD routemap && BUILD/tools/routemap/routemap \
         --paths tools/airport_art/crossing_east_ground.json
+    BUILD/tools/routemap/routemap --west 1 \
+        --paths tools/airport_art/crossing_west_ground.json
 """
 import json
 import math
@@ -24,6 +26,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 # Ground paths as the routes fly them (written by the route map tool,
 # `routemap --paths`): pavement is laid under every one of them.
 GROUND = os.path.join(HERE, "crossing_east_ground.json")
+# The west flow's ground paths, in its own playfield (x - 400): the same
+# airport, so both pictures get them.
+GROUND_WEST = os.path.join(HERE, "crossing_west_ground.json")
+WEST_DX = 400
 
 W, H = 1000, 725
 
@@ -272,10 +278,14 @@ def draw_background(svg, look, dx):
 
 
 def ground_paths():
-    if not os.path.exists(GROUND):
-        return []
-    with open(GROUND) as f:
-        return json.load(f)["paths"]
+    paths = []
+    if os.path.exists(GROUND):
+        with open(GROUND) as f:
+            paths += json.load(f)["paths"]
+    if os.path.exists(GROUND_WEST):
+        with open(GROUND_WEST) as f:
+            paths += [[[x + WEST_DX, y] for x, y in path] for path in json.load(f)["paths"]]
+    return paths
 
 
 def draw_airport(svg, look):

@@ -3,8 +3,10 @@
 // the flown paths, the hold stops and the parked positions.
 //
 //   routemap [--frame N] [--out map.png] [--zoom zoom.png] [--paths ground.json]
-//            [--bare 1]
+//            [--bare 1] [--west 1] [--parallel 3|4] [--emr 1]
 //
+// --west 1 replays the west-flow routes over Level2_bg; --parallel 3 or 4
+// the parallel-runway airport's east or west flow over Level3_bg / Level4_bg.
 // --paths writes the ground paths for the background generator
 // (tools/airport_art/crossing_bg.py).
 // --frame picks the background frame (1 day, 3 snow, 4 night); the zoom
@@ -16,15 +18,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "routes/checkpoints.h"
+#include "shift/level1_emr.h"
+#include "shift/level2.h"
+#include "tools/routemap/parallel_replay.h"
 #include "tools/routemap/replay.h"
 
 namespace {
 
 bool bare = false;  // background only
+bool west = false;  // the west flow (Level2) instead of the east flow
+int parallel = 0;   // 3 or 4: the parallel-runway airport (Level3, Level4)
+bool emr = false;   // the four emergency flights of the emergency shift
 
 struct Rgb {
     Uint8 r, g, b;
@@ -120,6 +129,76 @@ std::vector<Drawn> replayAll() {
     return out;
 }
 
+// West flow: every arrival onto every stand of its runway's apron, each
+// turned round and flown out; holds are cleared one frame after they stop.
+bool flyWest(Aircraft* a, const std::function<bool()>& done, int limit, replay::Track* t) {
+    for (int i = 0; i < limit; ++i) {
+        if (done()) return true;
+        if (a->stopForAtc) {
+            if (t) t->holds.push_back({a->posX, a->posY});
+            if (a->flightPhase == "taxiAndHold")
+                a->crossRunway();
+            else
+                a->takeoff();
+        }
+        plat::Engine::get().stepFrames(1);
+        replay::Field<Level2>::record(a, t);
+    }
+    return done();
+}
+
+std::vector<Drawn> replayWest() {
+    std::vector<Drawn> out;
+    for (const char* s : replay::kStandNames) {
+        const std::string stand = s;
+        const int code = stand.rfind("apron1", 0) == 0 ? 1 : stand.rfind("apron2", 0) == 0 ? 2 : 6;
+        replay::Field<Level2> f;
+        // Earlier stands taken (small aircraft fill stand 2 first).
+        for (const char* n : replay::kStandNames) {
+            const std::string name = n;
+            if (name.substr(0, 6) != stand.substr(0, 6)) continue;
+            *f.shift->standFlag(name) = code == 6 ? name > stand : name < stand;
+        }
+        Drawn arr{{}, kArrivalColour[code == 1 ? 0 : code == 2 ? 1 : 2]};
+        arr.track.name = std::to_string(code) + " " + stand;
+        Aircraft* a = f.spawn(code);
+        arr.track.done =
+            flyWest(
+                a, [a] { return replay::Field<Level2>::parked(a); }, 8000, &arr.track) &&
+            a->parkingSpot == stand;
+        std::printf("arrival %-16s %s parked at (%.1f, %.1f) heading %.0f\n",
+                    arr.track.name.c_str(), arr.track.done ? "ok " : "LOST", a->posX, a->posY,
+                    a->heading);
+        Drawn dep{{}, code == 6 ? kDeparture36Colour : kDepartureColour};
+        dep.track.name = stand;
+        bool ok = arr.track.done &&
+                  flyWest(
+                      a, [a] { return a->flightPhase == "requestingTaxi"; }, 1200, nullptr);
+        if (ok) {
+            a->commenceTaxi(std::stoi(a->flightPlan.substr(0, 2)));
+            ok = flyWest(
+                a, [a] { return !a->active; }, 4000, &dep.track);
+        }
+        std::printf("  departure from %-14s %s\n", dep.track.name.c_str(), ok ? "left" : "LOST");
+        out.push_back(std::move(arr));
+        out.push_back(std::move(dep));
+    }
+    return out;
+}
+
+std::vector<route::Row> allWestRows() {
+    std::vector<route::Row> rows;
+    replay::Field<Level2> f;
+    for (int code = 1; code <= 6; ++code) {
+        Aircraft* a = f.spawn(code);
+        if (!a || !a->flight) continue;
+        for (const route::Row& r : a->flight->rows())
+            rows.push_back(r);
+        a->deletePlane();
+    }
+    return rows;
+}
+
 std::vector<route::Row> allRows() {
     std::vector<route::Row> rows;
     replay::Field<> f;
@@ -131,6 +210,18 @@ std::vector<route::Row> allRows() {
         a->deletePlane();
     }
     return rows;
+}
+
+std::vector<Drawn> replayParallelFlow() {
+    std::vector<Drawn> out;
+    const auto tracks = parallel == 4 ? replay::replayParallel<Level4>(true)
+                                      : replay::replayParallel<Level3>(false);
+    for (const replay::ParallelTrack& t : tracks) {
+        const Rgb colour = t.departure ? (t.code == 6 ? kDeparture36Colour : kDepartureColour)
+                                       : kArrivalColour[t.code == 1 ? 0 : t.code == 2 ? 1 : 2];
+        out.push_back({t.track, colour});
+    }
+    return out;
 }
 
 void draw(Picture& pic, const std::vector<route::Row>& rows, const std::vector<Drawn>& drawn) {
@@ -158,8 +249,9 @@ void draw(Picture& pic, const std::vector<route::Row>& rows, const std::vector<D
         for (const plat::Point& h : d.track.holds)
             pic.disc(h.x, h.y, 2.5, {244, 67, 54});
     }
-    for (const auto& s : replay::stands())
-        pic.box(s.x, s.y, 15, {255, 255, 255}, 0.8);
+    if (!west && !parallel)
+        for (const auto& s : replay::stands())
+            pic.box(s.x, s.y, 15, {255, 255, 255}, 0.8);
 }
 
 // Grass is green; pavement, markings and buildings are not.
@@ -194,6 +286,7 @@ void checkPavement(SDL_Surface* bg, const std::vector<Drawn>& drawn) {
                 std::printf("  off pavement: %s at (%.1f, %.1f)\n", d.track.name.c_str(), p[i].x,
                             p[i].y);
         }
+        if (off > 0) std::printf("  %s: %d frames off pavement\n", d.track.name.c_str(), off);
         total += off;
     }
     std::printf("frames on the ground off pavement: %d\n", total);
@@ -282,6 +375,41 @@ bool render(const std::string& svg, int frameW, int frameH, double scale, double
 
 }  // namespace
 
+namespace {
+
+// Emergency shift: the engine fire to each apron, the wipeout into the south
+// terminal, the student pilot and the medical flight to the west apron.
+std::vector<Drawn> replayEmr() {
+    struct Case {
+        int code, apron;
+        const char* stand;  // nullptr: flown until it leaves play
+    };
+    const Case cases[] = {
+        {8, 1, "apron1stand1"}, {8, 2, "apron2stand1"},  {9, 1, nullptr},
+        {10, 3, nullptr},       {11, 2, "apron2stand1"},
+    };
+    std::vector<Drawn> out;
+    for (const Case& c : cases) {
+        replay::Field<Level1_Emr> f;
+        Drawn d{{}, kArrivalColour[c.code == 11 ? 1 : c.code == 10 ? 2 : 0]};
+        d.track.name = "emergency " + std::to_string(c.code);
+        Aircraft* a = nullptr;
+        if (c.stand) {
+            a = f.arrive(c.code, c.apron, c.stand, &d.track);
+        } else {
+            a = f.spawn(c.code);
+            d.track.done = f.fly(
+                a, [a] { return !a->active; }, 6000, &d.track);
+        }
+        std::printf("%-14s %s ended at (%.1f, %.1f)\n", d.track.name.c_str(),
+                    d.track.done ? "ok " : "LOST", d.track.end.x, d.track.end.y);
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     std::string out = "routemap.png", zoom = "routemap_zoom.png", paths;
     int frame = 1;
@@ -292,21 +420,39 @@ int main(int argc, char** argv) {
         if (k == "--frame") frame = std::atoi(argv[i + 1]);
         if (k == "--paths") paths = argv[i + 1];
         if (k == "--bare") bare = std::string(argv[i + 1]) == "1";
+        if (k == "--west") west = std::string(argv[i + 1]) == "1";
+        if (k == "--parallel") parallel = std::atoi(argv[i + 1]);
+        if (k == "--emr") emr = std::string(argv[i + 1]) == "1";
     }
-    const std::vector<route::Row> rows = allRows();
-    const std::vector<Drawn> drawn = replayAll();
+    const std::vector<route::Row> rows = parallel == 3   ? replay::parallelRows<Level3>()
+                                         : parallel == 4 ? replay::parallelRows<Level4>()
+                                         : west          ? allWestRows()
+                                         : emr           ? std::vector<route::Row>{}
+                                                         : allRows();
+    const std::vector<Drawn> drawn = parallel ? replayParallelFlow()
+                                     : west   ? replayWest()
+                                     : emr    ? replayEmr()
+                                              : replayAll();
     if (!paths.empty()) writeGroundPaths(drawn, paths);
 
     plat::loadArt(std::string(NUVO_SOURCE_DIR) + "/assets");
-    const plat::ArtDef* bg = plat::findArt("Level1_bg");
+    const char* bgName = parallel == 3   ? "Level3_bg"
+                         : parallel == 4 ? "Level4_bg"
+                         : west          ? "Level2_bg"
+                         : emr           ? "Level1_Emr_bg"
+                                         : "Level1_bg";
+    const plat::ArtDef* bg = plat::findArt(bgName);
     if (!bg || frame < 1 || frame > static_cast<int>(bg->frames.size())) {
-        std::fprintf(stderr, "routemap: no frame %d of Level1_bg\n", frame);
+        std::fprintf(stderr, "routemap: no frame %d of %s\n", frame, bgName);
         return 1;
     }
     const std::string svg = bg->dir + "/" + bg->frames[frame - 1].file;
     IMG_Init(IMG_INIT_PNG);
     bool ok = render(svg, 1000, 725, 1, 0, 0, 1000, 725, rows, drawn, out);
-    ok = render(svg, 1000, 725, 2, 400, 185, 1000, 780, rows, drawn, zoom) && ok;
+    // The zoom window: around the runways and aprons of the flow.
+    const double zx = parallel == 3 ? 350 : parallel == 4 ? 98 : west ? 0 : 400;
+    const double zy = parallel == 3 ? 50 : parallel == 4 ? 297 : 185;
+    ok = render(svg, 1000, 725, 2, zx, zy, 1000, 780, rows, drawn, zoom) && ok;
     IMG_Quit();
     return ok ? 0 : 1;
 }

@@ -1,0 +1,269 @@
+#include "aircraft/aircraft2.h"
+
+#include "panel/control_panel2.h"
+#include "routes/level_2/routes_level2.h"
+
+namespace {
+
+// Spawn values of the crossing-runway airport in west flow.
+const SpawnRow kSpawnRows[] = {
+    {.code = 0, .x = -100, .y = -100, .plan = "", .phase = "", .heading = 135, .active = false},
+    {.code = 1,
+     .x = 885,
+     .y = 0,
+     .plan = "24arrival",
+     .phase = "finalApproach",
+     .heading = 240,
+     .altitude = 860,
+     .thldX = 317,
+     .thldY = 328,
+     .apron = 1,
+     .runway = "30",
+     .glidePath = true,
+     .startClock = true},
+    {.code = 2,
+     .x = 883,
+     .y = 725,
+     .plan = "30arrival",
+     .phase = "finalApproach",
+     .heading = 300,
+     .altitude = 1023.44,
+     .thldX = 310,
+     .thldY = 394,
+     .apron = 2,
+     .runway = "24",
+     .glidePath = true,
+     .startClock = true},
+    {.code = 3,
+     .x = 67.9,
+     .y = 353.7,
+     .speed = 0,
+     .plan = "24departure",
+     .phase = "requestingTaxi",
+     .heading = 260,
+     .apron = 2,
+     .runway = "24",
+     .taxiSide = "right"},
+    {.code = 5,
+     .x = 263.15,
+     .y = 473.35,
+     .speed = 0,
+     .plan = "30departure",
+     .phase = "requestingTaxi",
+     .heading = 150,
+     .apron = 1,
+     .runway = "30",
+     .taxiSide = "left"},
+    {.code = 6,
+     .x = 513,
+     .y = 745,
+     .speed = 0.0126,
+     .plan = "18arrival",
+     .phase = "finalApproach",
+     .heading = 360,
+     .altitude = 700,
+     .thldX = 362,
+     .thldY = 230,
+     .apron = 3,
+     .runway = "18",
+     .glidePath = true,
+     .startClock = true,
+     .smallAircraft = true,
+     .downwind = true},
+};
+
+}  // namespace
+
+std::unique_ptr<RouteScript> Aircraft2::createRoute(int code) {
+    return makeLevel2Route(code);
+}
+
+std::unique_ptr<ControlPanel> Aircraft2::createPanel() {
+    return std::make_unique<ControlPanel2>(flightPlan, flightPhase, apron, ident, referenceToRunway,
+                                           sounds);
+}
+
+const SpawnRow* Aircraft2::spawnRow(int code) const {
+    for (const SpawnRow& row : kSpawnRows)
+        if (row.code == code) return &row;
+    return nullptr;
+}
+
+const char* Aircraft2::routeRunway(int code) const {
+    switch (code) {
+        case 1:
+        case 5:
+            return "30";
+        case 2:
+        case 3:
+            return "24";
+        case 6:
+        case 7:
+            return "18";
+        default:
+            return nullptr;
+    }
+}
+
+const std::vector<RunwayChangeRow>& Aircraft2::runwayChangeTable() const {
+    using R = RunwayChangeRow;
+    static const std::vector<RunwayChangeRow> rows = {
+        {.state = "breakOffFrom24",
+         .px = 254,
+         .py = 363,
+         .above = true,
+         .bound = 270,
+         .kind = R::Switch,
+         .next = "joinBaseFor30",
+         .code = 2,
+         .plan = "30arrival",
+         .thldX = 310,
+         .thldY = 394},
+        {.state = "joinBaseFor30",
+         .px = 391,
+         .py = 284,
+         .above = true,
+         .bound = 300,
+         .kind = R::Base,
+         .next = "baseFor30",
+         .heading = 200},
+        {.state = "baseFor30",
+         .px = 359,
+         .py = 343,
+         .above = true,
+         .bound = 300,
+         .kind = R::Final,
+         .next = "establishingFinal30",
+         .heading = 300},
+        {.state = "breakOffFrom30",
+         .px = 254,
+         .py = 363,
+         .above = false,
+         .bound = 270,
+         .kind = R::Switch,
+         .next = "joinBaseFor24",
+         .code = 1,
+         .plan = "24arrival",
+         .thldX = 317,
+         .thldY = 328},
+        {.state = "joinBaseFor24",
+         .px = 404,
+         .py = 440,
+         .above = false,
+         .bound = 240,
+         .kind = R::Base,
+         .next = "baseFor24",
+         .heading = 340},
+        {.state = "baseFor24",
+         .px = 364,
+         .py = 381,
+         .above = false,
+         .bound = 240,
+         .kind = R::Final,
+         .next = "establishingFinal24",
+         .heading = 240},
+    };
+    return rows;
+}
+
+const std::vector<BreakOffRow>& Aircraft2::breakOffTable() const {
+    static const std::vector<BreakOffRow> rows = {
+        {"24arrival", 680, 460, "breakOffFrom24"},
+        {"30arrival", 680, 269, "breakOffFrom30"},
+    };
+    return rows;
+}
+
+const std::vector<AbortRow>& Aircraft2::abortTable() const {
+    static const std::vector<AbortRow> rows = {
+        {"24departure", 1, "24arrival", 0.01, 5, 317, 328},
+        {"30departure", 2, "30arrival", 0.01, 5, 310, 394},
+        {"18departure", 6, "18arrival", 0.006, 6, 362, 230},
+    };
+    return rows;
+}
+
+const std::vector<PayRow>& Aircraft2::payTable() const {
+    static const std::vector<PayRow> rows = [] {
+        struct Stand {
+            const char* stand;
+            double departure, arrival;
+            const char* arrivalPlan;
+        };
+        const Stand stands[] = {
+            {"apron1stand1", 56000, 71000, "24arrival"},
+            {"apron1stand2", 51000, 76000, "24arrival"},
+            {"apron1stand3", 46000, 81000, "24arrival"},
+            {"apron1stand4", 41000, 86000, "24arrival"},
+            {"apron2stand1", 86000, 65000, "30arrival"},
+            {"apron2stand2", 81000, 70000, "30arrival"},
+            {"apron2stand3", 76000, 75000, "30arrival"},
+            {"apron2stand4", 71000, 80000, "30arrival"},
+            {"apron3stand1", 36000, 115000, "18arrival"},
+            {"apron3stand2", 32000, 120000, "18arrival"},
+        };
+        std::vector<PayRow> out;
+        for (const Stand& s : stands) {
+            // A departure's reference time depends on its stand, not its runway.
+            for (const char* plan : {"24departure", "30departure", "18departure"})
+                out.push_back({plan, s.stand, s.departure});
+            out.push_back({s.arrivalPlan, s.stand, s.arrival});
+        }
+        return out;
+    }();
+    return rows;
+}
+
+bool Aircraft2::slowJetBonus(const std::string& plan) const {
+    return plan == "24arrival" || plan == "30arrival";
+}
+
+bool Aircraft2::isClimbPlan(const std::string& plan) const {
+    return plan == "24departure" || plan == "30departure" || plan == "18departure" ||
+           plan == "goAround";
+}
+
+void Aircraft2::touchDown() {
+    // Every approach gate has already moved the index on; no fallback here.
+    altitude = 0;
+    altitudeChangeEnabled = false;
+    refreshOpenPanel();
+}
+
+void Aircraft2::commenceTaxi(std::optional<int> runway) {
+    if (runway == 24)
+        flightPlan = "24departure";
+    else if (runway == 30)
+        flightPlan = "30departure";
+    else if (runway == 18)
+        flightPlan = "18departure";
+    flightPhase = "taxiing";
+    if (apron == 1 || apron == 2) {
+        speed = 0.003;
+        fauxBackup();
+    } else {
+        speed = 0.006;
+    }
+    // Runway 30 lies between the west apron and runway 24.
+    if (flightPlan == "24departure") flightPhase = "taxiAndHold";
+    hideRequestingTaxiSymbol();
+}
+
+void Aircraft2::crossRunway() {
+    crossRunwayClearance = true;
+    stopForAtc = false;
+    flightPhase = "taxiOut";
+    referenceToRunway = "24";
+}
+
+void Aircraft2::holdShort() {
+    if (flightPhase == "taxiOut") {
+        flightPhase = "taxiAndHold";
+        referenceToRunway = "30";
+    } else {
+        flightPhase = "taxiing";
+    }
+    crossRunwayClearance = false;
+    lineUpClearanceGiven = false;
+    takeoffClearanceGiven = false;
+}

@@ -1,0 +1,111 @@
+// Aircraft of the parallel-runway airport: Aircraft3 in east flow (04L, 04R,
+// light traffic on 09), Aircraft4 in west flow (22L, 22R, light traffic on
+// 27). The base aircraft with this airport's tables; a runway change here is
+// a switch to the parallel runway at once, and a jet whose apron lies beyond
+// the other runway crosses it and is handed to that runway's route.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "aircraft/aircraft.h"
+
+class Level3;
+
+// A switch of route by the plan the aircraft holds now.
+struct PlanSwitchRow {
+    const char* plan;
+    int code;
+    const char* newPlan;
+    double thldX, thldY;
+    double heading;  // assigned after the switch
+};
+
+// What the two flows of this airport change of the aircraft.
+struct ParallelAircraftTable {
+    bool west = false;
+    std::vector<SpawnRow> spawns;
+    // Code-2 arrivals enter at one of these, nearest the threshold first.
+    std::array<plat::Point, 5> secondRunwayEntries;
+    const char* firstArrival;               // "04larrival"
+    const char* secondArrival;              // "04rarrival"
+    const char* smallArrival;               // "09arrival"
+    std::array<const char*, 3> departures;  // first main, second main, light traffic
+    std::array<const char*, 3> runways;     // "04l", "04r", "09"
+    std::vector<PlanSwitchRow> runwayChanges;
+    // changeApron: the route for apron 2, and for any other apron.
+    PlanSwitchRow handOverApron2, handOverOther;
+    std::vector<AbortRow> aborts;
+    std::vector<PayRow> pay;
+    double shadowDist = 0.1;
+    double baseLegHeading = 270;
+};
+
+const ParallelAircraftTable& aircraft3Table();
+const ParallelAircraftTable& aircraft4Table();
+
+class Aircraft3 : public Aircraft {
+  public:
+    explicit Aircraft3(Sounds* sounds);
+
+    void setFlightPlan(int code) override;
+
+    // --- instructions ---
+    // runway: "04l", "04r" or "09" ("22l", "22r", "27" in west flow); any other
+    // text keeps the plan.
+    void commenceTaxi(const std::string& runway);
+    // The crossing airport's numbers name no runway here: the plan stays.
+    void commenceTaxi(std::optional<int> runway) override;
+    void holdShort() override;
+    void crossRunway() override;
+    void continueTaxiing() override;
+    void changeRunways() override;
+    // No step-by-step runway change on this airport.
+    void changeRunway() override {}
+    void changeApron(int apron) override;
+
+    void showRequestingTaxiSymbol(const std::string& side) override;
+    void explosionComplete() override;
+    void deletePlane() override;
+
+    const ParallelAircraftTable& flow() const { return flow_; }
+
+  protected:
+    Aircraft3(Sounds* sounds, const ParallelAircraftTable& flow);
+
+    std::unique_ptr<RouteScript> createRoute(int code) override;
+    std::unique_ptr<ControlPanel> createPanel() override;
+
+    const SpawnRow* spawnRow(int code) const override;
+    const char* routeRunway(int code) const override;
+    const std::vector<AbortRow>& abortTable() const override { return flow_.aborts; }
+    const std::vector<PayRow>& payTable() const override { return flow_.pay; }
+    bool slowJetBonus(const std::string& plan) const override;
+    bool isClimbPlan(const std::string& plan) const override;
+    double glideFactor() const override;
+    void touchDown() override;
+    int taxiRepeatAfter() const override { return 1; }
+    double panelBandMidX() const override { return 605; }
+    double panelBandMidY() const override { return 280; }
+    double stageTopY() const override { return 40; }
+    double baseLegHeading() const override { return flow_.baseLegHeading; }
+    void afterPanelAdded() override;
+
+    Level3* parallelShift() const;
+
+  private:
+    void switchRoute(const PlanSwitchRow& row, double speed, const std::string& phase,
+                     double altitude, double thldX, double thldY);
+    const ParallelAircraftTable& flow_;
+};
+
+class Aircraft4 : public Aircraft3 {
+  public:
+    explicit Aircraft4(Sounds* sounds);
+
+  protected:
+    std::unique_ptr<RouteScript> createRoute(int code) override;
+    std::unique_ptr<ControlPanel> createPanel() override;
+};

@@ -1,0 +1,48 @@
+// The control panels of the parallel-runway airport: ControlPanel3 in east
+// flow, ControlPanel4 in west flow. One decision table with each flow's
+// texts; arrivals bound for the apron beyond the other runway cross it, every
+// read-back names the aircraft's current runway, and closing puts the fog
+// back on top.
+#pragma once
+
+#include <array>
+
+#include "panel/control_panel.h"
+
+// Texts and plans of one flow, in the order first main, second main, light traffic.
+struct ParallelPanelTable {
+    std::array<const char*, 3> arrivals;
+    std::array<const char*, 3> departures;
+    std::array<const char*, 3> runways;
+    std::array<const char*, 3> landingTexts;
+    std::array<const char*, 3> taxiLabels;
+    std::array<const char*, 3> taxiKeys;
+    bool downwind;  // the light-traffic arrival flies a downwind the player shapes
+};
+
+class ControlPanel3 : public ControlPanel {
+  public:
+    using ControlPanel::ControlPanel;
+
+    void setInstructionToButton(const std::string& key) override;
+
+  protected:
+    virtual const ParallelPanelTable& flow() const;
+    void setButtons() override;
+    const std::vector<Instruction>& instructions() const override;
+    void changeRunwaysKey() override;
+    void afterClose() override;
+
+  private:
+    // The runway that the live plan's crossing crosses; nullptr for none.
+    const char* crossedRunway() const;
+};
+
+class ControlPanel4 : public ControlPanel3 {
+  public:
+    using ControlPanel3::ControlPanel3;
+
+  protected:
+    const ParallelPanelTable& flow() const override;
+    const std::vector<Instruction>& instructions() const override;
+};

@@ -1,0 +1,126 @@
+// The challenge shift: the crossing-runway airport in east flow running one
+// challenge mode until its first mishap (or the how-many challenge's five
+// minutes), then handing its result to Main. Modes: 1 how long (its stages
+// count timerInstance on to 6), 7 how many, 8 ground stop, 9 separation.
+#pragma once
+
+#include <string>
+
+#include "platform/display.h"
+#include "shift/level1.h"
+
+class Aircraft;
+class Level1_Challenges;
+
+// "mm:ss" of a millisecond count; minutes are not capped.
+std::string challengeClockText(double ms);
+
+// How long the player has lasted; counts from when it is added.
+class CountupTimer : public plat::ArtItem {
+  public:
+    CountupTimer();
+    void onAddedToStage() override;
+    void pause();
+    void unPause();
+    // Stops for good: later unPause calls leave it stopped.
+    void stopForGood();
+
+    plat::TextField* time_txt = nullptr;
+    double startTime = 0;
+    double timeElapsed = 0;
+    std::string counter = "00:00";
+
+  private:
+    void update();
+    int listener_ = 0;
+    bool started_ = false, running_ = false, stopped_ = false;
+};
+
+// Five minutes counting down; tells its shift once when they are up.
+class CountdownTimer : public plat::ArtItem {
+  public:
+    static constexpr double kDurationMs = 300000;
+
+    explicit CountdownTimer(Level1_Challenges* shift);
+    void onAddedToStage() override;
+    void pause();
+    void unPause();
+    bool complete() const { return complete_; }
+
+    plat::TextField* time_txt = nullptr;
+    double targetTime = 0;
+    double timeLeft = kDurationMs;
+    double rememberTimeLeft = kDurationMs;
+
+  private:
+    void update();
+    Level1_Challenges* shift_;
+    int listener_ = 0;
+    bool started_ = false, running_ = false, complete_ = false;
+};
+
+class Level1_Challenges : public Level1 {
+  public:
+    static constexpr int kHowLong = 1;
+    static constexpr int kHowLongLastStage = 6;
+    static constexpr int kHowMany = 7;
+    static constexpr int kGroundStop = 8;
+    static constexpr int kSeparation = 9;
+    static constexpr double kBreachCharge = -2000;
+
+    Level1_Challenges(bool soundOn, bool musicOn, bool voiceOn, int score, double lives,
+                      int timerInstance, Sounds* sounds);
+
+    void onAddedToStage() override;
+
+    // The challenge mode: 1 (how long, whatever stage), 7, 8 or 9.
+    int mode() const { return mode_; }
+
+    bool noPullups = false;
+    bool groundStop = false;
+    bool apron1full = false, apron2full = false;
+    int apron2overflow = 3;
+    bool separationRules = false;
+    int s06FullLengthInUse = -1;
+    int s06EastOf12InUse = -1;
+    int s12FullLengthInUse = -1;
+    int s12EastOf06InUse = -1;
+    int totalPlanesMoved = 0;
+    CountupTimer* countupTimer = nullptr;
+    CountdownTimer* countdownTimer = nullptr;
+
+    // Runway occupancy test of the separation challenge for an aircraft
+    // about to touch down (landing) or roll on runway 6 or 12; it then owns
+    // that runway's full length. Does nothing outside the separation rules.
+    void occupancyTest(const Aircraft& a, int runway, bool landing);
+    // Sets a segment to -1 only while `a` owns it.
+    static void freeIfOwn(int& segment, const Aircraft& a);
+
+    void updateSalary(double amount) override;
+    void collision() override;
+    void incrementMishaps() override;
+    void countdownTimerComplete();
+    void pauseTimers() override;
+    void unPauseTimers() override;
+    void endLevel(int code) override;
+    void nextTimer() override;
+    void activate36arr() override;
+
+    // For tests: the how-long clock's running time and text at the mishap.
+    double gameDurationMs() const { return gameDurationInSeconds; }
+
+  protected:
+    std::unique_ptr<Aircraft> createAircraft() override;
+    const ShiftTable& table() const override;
+
+  private:
+    void startEndTimer();
+    int mode_;
+    int stage_ = 0;  // how-long stage running, 1 to 6
+    std::string gameDuration;
+    double gameDurationInSeconds = 0;
+    // The clock belongs to the shift from its construction; only the mode's
+    // clock is ever put on the display.
+    std::unique_ptr<CountupTimer> pendingCountup_;
+    std::unique_ptr<CountdownTimer> pendingCountdown_;
+};

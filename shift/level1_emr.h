@@ -1,0 +1,85 @@
+// The emergency shift: the crossing-runway airport in east flow on a fixed
+// timeline of main ticks instead of schedule stages. Four ticks bring scripted
+// emergencies (engine fire, wipeout, student pilot, medical emergency), tick
+// 44 the tornado and tick 58 the end. It also runs the services those flights
+// use: the crash-proof window and the south-apron closure after the wipeout,
+// the fire rescue and its smoke, and the tornado's damaged runway, which
+// closes the west apron.
+#pragma once
+
+#include <deque>
+
+#include "shift/level1.h"
+
+class Aircraft_Emr;
+class TornadoDamage;
+
+// The table of this shift.
+const ShiftTable& level1EmrTable();
+
+class Level1_Emr : public Level1 {
+  public:
+    static constexpr double kMainTickMs = 21000;
+    static constexpr int kMainTicks = 60;
+    static constexpr int kTornadoTick = 44;
+    static constexpr int kEndTick = 58;
+    static constexpr double kCrashProofMs = 10000;
+    static constexpr double kSouthClosureMs = 180000;
+    static constexpr double kGuardMs = 100;
+    static constexpr plat::Point kDamagedPoint{525, 288};
+
+    Level1_Emr(bool soundOn, bool musicOn, bool voiceOn, int score, double lives, int timerInstance,
+               Sounds* sounds);
+
+    void onAddedToStage() override;
+
+    // --- the emergency order ---
+    int randomEmergency = 0;
+    int wipeOut = 0;
+    int engineFire = 0;
+    int studentPilot = 0;
+    int medevac = 0;
+    // Sets the order's four ticks (1 to 4).
+    void setEmergencyOrder(int order);
+
+    // --- closures, rescue, tornado ---
+    bool crashProof = false;
+    plat::Timer* crashProofTimer = nullptr;
+    plat::Timer* resetLevelRestartTimer = nullptr;
+    bool southTerminalClosed = false;
+    plat::ArtItem* smashedTerminalGraphic = nullptr;
+    plat::Timer* smashedTerminalTimer = nullptr;
+    std::deque<Aircraft_Emr*> waitingForTaxiArray;
+    bool westTerminalClosed = false;
+    TornadoDamage* tornadoDamage = nullptr;
+    plat::ArtItem* rescue = nullptr;
+    bool damagedRunwayCheckOn() const { return damagedCheck_ != 0; }
+
+    void startCrashProof();
+    void stopCrashProof();
+    void fixSmashedTerminal();
+    void smoke(double x, double y);
+    void callFireRescue();
+    void rescueComplete();
+    void rescueCancelled();
+    void activateDamagedRunway() override;
+    void tornadoStart();
+    void checkForDamagedRunway();
+
+    // --- differences from the base shift ---
+    void activate0612arr() override;
+    void activate36arr() override;
+    void collision() override;
+    void incrementMishaps() override;
+    void endLevelTimerFunction() override;
+    void endLevel(int code) override;
+    void nextTimer() override;
+
+  protected:
+    std::unique_ptr<Aircraft> createAircraft() override;
+    const ShiftTable& table() const override { return level1EmrTable(); }
+
+  private:
+    void startEndTimer();
+    int damagedCheck_ = 0;
+};

@@ -1,0 +1,828 @@
+// The crossing-runway airport in west flow, headless on the test clock: the
+// shift's set-up and schedule, every route replayed, the aircraft's rules of
+// this flow and its control panel.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "aircraft/aircraft2.h"
+#include "panel/control_panel2.h"
+#include "platform/engine.h"
+#include "routes/level_2/routes_level2.h"
+#include "shell/delegate.h"
+#include "shell/main.h"
+#include "shell/results.h"
+#include "shell/sounds.h"
+#include "shift/effects.h"
+#include "shift/info_bar.h"
+#include "shift/level2.h"
+#include "shift/overlays.h"
+#include "tools/routemap/replay.h"
+
+namespace {
+
+using plat::Engine;
+
+template <class T>
+std::vector<T*> childrenOf(const plat::DisplayObject* parent) {
+    std::vector<T*> out;
+    for (int i = 0; i < parent->numChildren(); ++i)
+        if (auto* c = dynamic_cast<T*>(parent->childAt(i))) out.push_back(c);
+    return out;
+}
+
+bool shows(const Level1* shift, const std::string& text) {
+    for (Supervisor* s : childrenOf<Supervisor>(shift))
+        if (s->message == text) return true;
+    return false;
+}
+
+int supervisorCount(const Level1* shift) {
+    return static_cast<int>(childrenOf<Supervisor>(shift).size());
+}
+
+// --- the shift on a real Main ---
+
+class WestShift : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Engine::get().resetForTests();
+        plat::seedRandom(5);
+        plat::loadArt(std::string(NUVO_SOURCE_DIR) + "/assets");
+        main_ = plat::Stage::get().addChild(std::make_unique<Main>());
+    }
+    void TearDown() override { Engine::get().resetForTests(); }
+
+    Level2* start(int timerInstance) {
+        main_->nextEvent(screen::kLevel2, timerInstance);
+        auto* shift = dynamic_cast<Level2*>(main_->current());
+        EXPECT_NE(shift, nullptr);
+        return shift;
+    }
+    void at(plat::Ms ms) { Engine::get().advance(ms - Engine::get().clock()); }
+
+    Main* main_ = nullptr;
+};
+
+TEST_F(WestShift, SetUpPlacesThreeFlightsAndNoSmallAircraftBefore80s) {
+    main_->numTimesTaxiSymbolShown = 0;
+    Level2* shift = start(1);
+    ASSERT_EQ(shift->aircraftArray.size(), 30u);
+    EXPECT_NE(dynamic_cast<Aircraft2*>(shift->aircraftArray[0]), nullptr);
+    EXPECT_EQ(shift->bg->itemName(), "Level2_bg");
+
+    Aircraft* arr = shift->aircraftArray[0];
+    Aircraft* south = shift->aircraftArray[1];
+    Aircraft* west = shift->aircraftArray[2];
+    EXPECT_EQ(arr->flightPlan, "24arrival");
+    EXPECT_EQ(arr->flightPhase, "finalApproach");
+    EXPECT_EQ(arr->referenceToRunway, "30");
+    EXPECT_EQ(south->flightPlan, "30departure");
+    EXPECT_EQ(south->flightPhase, "requestingTaxi");
+    EXPECT_EQ(south->parkingSpot, "apron1stand3");
+    EXPECT_EQ(south->apron, 1);
+    EXPECT_EQ(west->flightPlan, "24departure");
+    EXPECT_EQ(west->parkingSpot, "apron2stand2");
+    EXPECT_EQ(west->apron, 2);
+    for (int i = 3; i < 30; ++i)
+        EXPECT_FALSE(shift->aircraftArray[i]->active) << i;
+    EXPECT_EQ(shift->nextAvailableAircraft.front()->arrayPos, 3);
+    for (const char* n : replay::kStandNames) {
+        const std::string s = n;
+        EXPECT_EQ(*shift->standFlag(s), s == "apron1stand3" || s == "apron2stand2") << s;
+    }
+    EXPECT_EQ(main_->numTimesTaxiSymbolShown, 2);
+    EXPECT_EQ(supervisorCount(shift), 0);
+
+    main_->paused = true;  // timers run on, nothing moves
+    auto smallOnes = [&] {
+        return std::count_if(shift->aircraftArray.begin(), shift->aircraftArray.end(),
+                             [](Aircraft* a) { return a->flightPlan == "18arrival"; });
+    };
+    at(79999);
+    EXPECT_EQ(smallOnes(), 0);
+    at(80000);
+    EXPECT_EQ(smallOnes(), 1);
+    EXPECT_EQ(supervisorCount(shift), 0);  // no light-traffic warning
+}
+
+TEST_F(WestShift, EveryMainTickFromTheFirstDrawsEitherRunway) {
+    std::set<std::string> firstPlans;
+    for (int seed = 1; seed <= 12; ++seed) {
+        Engine::get().resetForTests();
+        plat::seedRandom(seed);
+        main_ = plat::Stage::get().addChild(std::make_unique<Main>());
+        Level2* shift = start(1);
+        main_->paused = true;
+        at(25000);
+        ASSERT_EQ(shift->timerActionCounter, 1);
+        Aircraft* a = shift->aircraftArray[3];
+        firstPlans.insert(a->flightPlan);
+        EXPECT_EQ(a->apron, a->flightPlan == "24arrival" ? 1 : 2);
+    }
+    EXPECT_EQ(firstPlans, (std::set<std::string>{"24arrival", "30arrival"}));
+}
+
+TEST_F(WestShift, CampaignScheduleFromLevel6EndsInGameOver) {
+    main_->level = 6;
+    Level2* shift = start(1);
+    main_->paused = true;
+    EXPECT_EQ(shift->infoBar->levelText->text, "6");
+
+    struct Stage {
+        plat::Ms startMs;
+        int ticks;  // main ticks when it starts
+        int level;
+        const char* text;
+        const char* banner;
+    };
+    const Stage stages[] = {
+        {175000, 7, 6, "\nTraffic intensity is about to increase a little.", nullptr},
+        {355000, 16, 7, "\nI hope you like working in the dark, because it's that time again.",
+         "LEVEL 6 COMPLETE"},
+        {495000, 20, 8, "\nRise and shine!  Look alive, here comes a bunch more traffic.",
+         "LEVEL 7 COMPLETE"},
+        {671000, 31, 9,
+         "More snow on the way.  Great if you are a skier, bad if you are a controller.",
+         "LEVEL 8 COMPLETE"},
+        {821000, 37, 10,
+         "The snow will be gone soon, thankfully.  We have a rush of traffic on the way.",
+         "LEVEL 9 COMPLETE"},
+        {1031000, 52, 11, "\nA job well done!  Your shift is over.", "LEVEL 10 COMPLETE"},
+    };
+    for (const Stage& s : stages) {
+        SCOPED_TRACE(s.startMs);
+        at(s.startMs - 1);
+        EXPECT_FALSE(shows(shift, s.text));
+        at(s.startMs);
+        EXPECT_EQ(shift->timerActionCounter, s.ticks);
+        EXPECT_TRUE(shows(shift, s.text));
+        EXPECT_EQ(main_->level, s.level);
+        EXPECT_EQ(shift->infoBar->levelText->text, std::to_string(s.level));
+        const auto banners = childrenOf<LevelCompleteIndicator>(shift);
+        if (s.banner) {
+            ASSERT_FALSE(banners.empty());
+            EXPECT_EQ(banners.back()->text, s.banner);
+        } else {
+            EXPECT_TRUE(banners.empty());
+        }
+        if (s.startMs == 355000) {
+            // The east flow's own night text is not shown.
+            EXPECT_FALSE(shows(shift,
+                               "Pour yourself some more coffee.  I need you to stick around for "
+                               "the night shift."));
+            at(s.startMs + 3499);
+            EXPECT_FALSE(shift->night);
+            at(s.startMs + 3500);
+            EXPECT_TRUE(shift->night);
+            EXPECT_EQ(shift->bg->currentFrame(), 4);
+        }
+        if (s.startMs == 495000) {
+            at(s.startMs + 3500);
+            EXPECT_FALSE(shift->night);
+            EXPECT_EQ(shift->bg->currentFrame(), 1);
+            // Tick 21 spawns a normal jet, then lets slow jets in.
+            at(510999);
+            EXPECT_FALSE(shift->smallJetsTurnedOn);
+            at(511000);
+            EXPECT_EQ(shift->timerActionCounter, 21);
+            EXPECT_TRUE(shift->smallJetsTurnedOn);
+            EXPECT_TRUE(shows(
+                shift, "\nI may throw in the odd slower jet to make things interesting for you."));
+        }
+        if (s.startMs == 671000) {
+            at(s.startMs + 3500);
+            ASSERT_NE(shift->snow, nullptr);
+            EXPECT_EQ(shift->snow->direction, "east");
+            EXPECT_EQ(shift->snow->x, 0);
+            EXPECT_EQ(shift->snow->y, 220);
+            EXPECT_EQ(shift->bg->currentFrame(), 3);
+        }
+        if (s.startMs == 821000) {
+            at(s.startMs + 3500);
+            EXPECT_EQ(shift->snow, nullptr);
+            EXPECT_EQ(shift->bg->currentFrame(), 1);
+        }
+    }
+    EXPECT_EQ(shift->_lives, 0);
+    at(1031000 + 5499);
+    EXPECT_EQ(main_->current(), shift);
+    at(1031000 + 5500);
+    EXPECT_NE(dynamic_cast<GameOver*>(main_->current()), nullptr);
+    EXPECT_EQ(main_->level, 11);
+}
+
+// The intermission after the east-flow shift starts this one with the run's
+// salary and mishaps.
+TEST_F(WestShift, IntermissionLeadsHereWithTheRunCarriedOn) {
+    main_->score = 41234;
+    main_->lives = 1;
+    main_->level = 6;
+    main_->nextEvent(screen::kIntermission1, 1);
+    auto* pause = dynamic_cast<Intermission*>(main_->current());
+    ASSERT_NE(pause, nullptr);
+    ASSERT_NE(pause->nextButton, nullptr);
+    pause->nextButton->action();
+    Engine::get().stepFrames(2);
+    auto* shift = dynamic_cast<Level2*>(main_->current());
+    ASSERT_NE(shift, nullptr);
+    EXPECT_EQ(shift->timerInstance, 2);  // stage 1 made
+    EXPECT_EQ(shift->_score, 41234);
+    EXPECT_EQ(shift->_lives, 1);
+    EXPECT_EQ(shift->infoBar->salaryText->text, "41234");
+    EXPECT_EQ(shift->infoBar->levelText->text, "6");
+}
+
+TEST_F(WestShift, ThirdMishapEndsTheRunInGameOver) {
+    main_->lives = 2;
+    Level2* shift = start(1);
+    shift->collision();
+    EXPECT_TRUE(shows(shift, "That's three strikes, and you are out!  Gotta keep 'em separated!"));
+    at(Engine::get().clock() + 5500);
+    EXPECT_NE(dynamic_cast<GameOver*>(main_->current()), nullptr);
+    EXPECT_EQ(main_->lives, 3);
+}
+
+TEST_F(WestShift, ContinuousPlayAtNightStartsDarkAndStillShowsTheSlowJetText) {
+    main_->continuousPlayIntensity = 10000;
+    Level2* shift = start(12);
+    EXPECT_TRUE(shift->night);
+    EXPECT_TRUE(shift->smallJetsTurnedOn);
+    EXPECT_EQ(shift->bg->currentFrame(), 4);
+    EXPECT_EQ(shift->infoBar->levelText->text, "-");
+    EXPECT_EQ(supervisorCount(shift), 0);
+    main_->paused = true;
+    at(209999);
+    EXPECT_EQ(supervisorCount(shift), 0);
+    at(210000);
+    EXPECT_EQ(shift->timerActionCounter, 21);
+    EXPECT_TRUE(
+        shows(shift, "\nI may throw in the odd slower jet to make things interesting for you."));
+}
+
+// --- routes, replayed on a quiet shift ---
+
+class CountingShift : public Level2 {
+  public:
+    using Level2::Level2;
+    std::vector<double> pays;
+    void updateSalary(double amount) override {
+        pays.push_back(amount);
+        Level2::updateSalary(amount);
+    }
+};
+
+using Field = replay::Field<CountingShift>;
+
+struct Stand {
+    const char* name;
+    double x, y, heading;
+};
+
+// Parked centres: the east-flow stands 400 px to the left; stand 3 of the
+// south apron and stand 2 of the west apron are the departures' spawn points.
+const Stand kStands[] = {
+    {"apron1stand1", 217, 499, 150},       {"apron1stand2", 241, 485, 150},
+    {"apron1stand3", 263.15, 473.35, 150}, {"apron1stand4", 289, 459, 150},
+    {"apron2stand1", 63, 326, 260},        {"apron2stand2", 67.9, 353.7, 260},
+    {"apron2stand3", 71, 379, 260},        {"apron2stand4", 76, 405, 260},
+    {"apron3stand1", 416, 300, 270},       {"apron3stand2", 416, 322, 270},
+};
+
+// Takes the stands filled before `stand` (small aircraft fill stand 2 first).
+void steerTo(Field& f, const std::string& stand) {
+    const std::string apron = stand.substr(0, 6);
+    for (const char* n : replay::kStandNames) {
+        const std::string name = n;
+        if (name.substr(0, 6) != apron) continue;
+        *f.shift->standFlag(name) = apron == "apron3" ? name > stand : name < stand;
+    }
+}
+
+// Flies until done; a stop at a hold line is cleared one frame later (the
+// crossing while waiting to cross, else the take-off) unless `clear` is off.
+bool fly(Aircraft* a, const std::function<bool()>& done, int limit, bool clear = true,
+         std::vector<plat::Point>* path = nullptr) {
+    for (int i = 0; i < limit; ++i) {
+        if (done()) return true;
+        if (clear && a->stopForAtc) {
+            if (a->flightPhase == "taxiAndHold")
+                a->crossRunway();
+            else
+                a->takeoff();
+        }
+        Engine::get().stepFrames(1);
+        if (path && a->active) path->push_back({a->posX, a->posY});
+    }
+    return done();
+}
+
+int runwayOf(const std::string& plan) {
+    return std::stoi(plan.substr(0, 2));
+}
+
+TEST(WestRoutes, EveryArrivalParksOnItsStandAndEveryDepartureLeaves) {
+    struct Case {
+        int code;
+        const char* stand;
+        const char* departurePlan;
+    };
+    const Case cases[] = {
+        {1, "apron1stand1", "30departure"}, {1, "apron1stand2", "30departure"},
+        {1, "apron1stand3", "30departure"}, {1, "apron1stand4", "30departure"},
+        {2, "apron2stand1", "24departure"}, {2, "apron2stand2", "24departure"},
+        {2, "apron2stand3", "24departure"}, {2, "apron2stand4", "24departure"},
+        {6, "apron3stand1", "18departure"}, {6, "apron3stand2", "18departure"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("code ") + std::to_string(c.code) + " to " + c.stand);
+        Field f;
+        steerTo(f, c.stand);
+        Aircraft* a = f.spawn(c.code);
+        ASSERT_TRUE(fly(
+            a, [a] { return Field::parked(a); }, 6000))
+            << a->posX << ", " << a->posY << " checkpoint " << a->hitTestCounter;
+        EXPECT_EQ(a->parkingSpot, c.stand);
+        const Stand& s = *std::find_if(std::begin(kStands), std::end(kStands),
+                                       [&](const Stand& st) { return st.name == a->parkingSpot; });
+        // The west apron's turn-in points are met as soon as the body's box
+        // covers them, so its jets stop about 2.5 px short along the lane.
+        const double tolerance = c.code == 1 ? 1.5 : 3;
+        EXPECT_NEAR(a->posX, s.x, tolerance);
+        EXPECT_NEAR(a->posY, s.y, tolerance);
+        EXPECT_EQ(a->heading, s.heading);
+        EXPECT_EQ(f.main->landings, 1);
+        EXPECT_EQ(f.shift->pays.size(), 1u);
+
+        ASSERT_TRUE(fly(
+            a, [a] { return a->flightPhase == "requestingTaxi"; }, 1200));
+        EXPECT_EQ(a->flightPlan, c.departurePlan);
+        EXPECT_EQ(a->hitTestCounter, 0);
+        // Nothing moves before the taxi clearance.
+        Engine::get().stepFrames(40);
+        EXPECT_EQ(a->hitTestCounter, 0);
+        EXPECT_NEAR(a->posX, s.x, tolerance);
+        a->commenceTaxi(runwayOf(a->flightPlan));
+        std::vector<plat::Point> path;
+        ASSERT_TRUE(fly(
+            a, [a] { return !a->active; }, 4000, true, &path))
+            << a->posX << ", " << a->posY << " checkpoint " << a->hitTestCounter;
+        EXPECT_FALSE(*f.shift->standFlag(c.stand));
+        EXPECT_EQ(f.main->departures, 1);
+        EXPECT_EQ(f.shift->pays.size(), 2u);
+        const plat::Point last = path.back();
+        EXPECT_LT(std::min({last.x, 1000 - last.x, last.y - 30, 725 - last.y}), 2);
+    }
+}
+
+// The departures spawned at set-up leave from their stands like the others.
+TEST(WestRoutes, SpawnedDeparturesLeave) {
+    for (int code : {3, 5}) {
+        SCOPED_TRACE(code);
+        Field f;
+        Aircraft* a = f.spawn(code);
+        a->parkingSpot = code == 3 ? "apron2stand2" : "apron1stand3";
+        *f.shift->standFlag(a->parkingSpot) = true;
+        a->commenceTaxi(code == 3 ? 24 : 30);
+        ASSERT_TRUE(fly(
+            a, [a] { return !a->active; }, 4000));
+        EXPECT_FALSE(*f.shift->standFlag(code == 3 ? "apron2stand2" : "apron1stand3"));
+        EXPECT_EQ(f.main->departures, 1);
+    }
+}
+
+TEST(WestRoutes, RunwayTwentyFourDepartureCrossesThirty) {
+    Field f;
+    Aircraft* a = f.spawn(3);
+    a->parkingSpot = "apron2stand2";
+    f.shift->apron2stand2 = true;
+    a->commenceTaxi(24);
+    EXPECT_EQ(a->flightPhase, "taxiAndHold");  // while still pushing back
+    ASSERT_TRUE(fly(
+        a, [a] { return a->hitTestCounter == 1; }, 2000, false));
+    EXPECT_EQ(a->referenceToRunway, "30");
+    EXPECT_FALSE(f.shift->apron2stand2);
+    ASSERT_TRUE(fly(
+        a, [a] { return a->stopForAtc; }, 2000, false));
+    EXPECT_EQ(a->hitTestCounter, 4);
+    EXPECT_NEAR(a->posX, 215, 15);
+    EXPECT_NEAR(a->posY, 354, 15);
+    Engine::get().stepFrames(100);
+    EXPECT_TRUE(a->stopForAtc);
+    a->crossRunway();
+    EXPECT_EQ(a->flightPhase, "taxiOut");
+    EXPECT_EQ(a->referenceToRunway, "24");
+    ASSERT_TRUE(fly(
+        a, [a] { return a->flightPhase == "taxiing"; }, 100, false));
+    // Line-up clearance only: through the hold line, stopped at the line-up point.
+    a->lineUp();
+    ASSERT_TRUE(fly(
+        a, [a] { return a->stopForAtc; }, 2000, false));
+    EXPECT_EQ(a->hitTestCounter, 9);
+    EXPECT_TRUE(a->cantHoldShort);
+    a->takeoff();
+    EXPECT_EQ(a->flightPhase, "rolling");
+    ASSERT_TRUE(fly(
+        a, [a] { return a->flightPhase == "departed"; }, 2000, false));
+
+    // Cleared to cross during the pushback: no stop at the crossing hold line;
+    // a hold-short while crossing withdraws it again.
+    for (bool holdAgain : {false, true}) {
+        SCOPED_TRACE(holdAgain);
+        Aircraft* b = f.spawn(3);
+        b->parkingSpot = "apron2stand2";
+        b->commenceTaxi(24);
+        b->crossRunway();
+        if (holdAgain) {
+            b->holdShort();
+            EXPECT_EQ(b->flightPhase, "taxiAndHold");
+            EXPECT_EQ(b->referenceToRunway, "30");
+        }
+        int stops = 0;
+        ASSERT_TRUE(fly(
+            b,
+            [&] {
+                stops += b->stopForAtc;
+                return b->hitTestCounter == 5 || (b->stopForAtc && b->hitTestCounter == 4);
+            },
+            3000, false));
+        EXPECT_EQ(b->stopForAtc, holdAgain);
+        EXPECT_EQ(stops, holdAgain ? 1 : 0);
+        b->deletePlane();
+    }
+}
+
+TEST(WestRoutes, FullApronsHoldTheArrivalUntilADepartureLeaves) {
+    struct Case {
+        int arrivalCode, departureCode, apron, runway;
+        const char* depStand;
+        double waitX, waitY;
+    };
+    for (const Case& c : {Case{1, 5, 1, 30, "apron1stand2", 184, 473},
+                          Case{6, 7, 3, 18, "apron3stand1", 389, 340}}) {
+        SCOPED_TRACE(c.arrivalCode);
+        Field f;
+        const std::string prefix = std::string("apron") + std::to_string(c.apron);
+        for (const char* n : replay::kStandNames)
+            if (std::string(n).rfind(prefix, 0) == 0) *f.shift->standFlag(n) = true;
+        Aircraft* arr = f.spawn(c.arrivalCode);
+        Aircraft** slot = holdingSlot(*f.shift, c.apron);
+        ASSERT_TRUE(fly(
+            arr, [&] { return *slot == arr; }, 6000));
+        EXPECT_EQ(arr->speed, 0);
+        const int waitIndex = arr->hitTestCounter;
+        EXPECT_EQ(waitIndex, c.apron == 1 ? 7 : 9);
+        EXPECT_NEAR(arr->posX, c.waitX, 15);
+        EXPECT_NEAR(arr->posY, c.waitY, 15);
+        Engine::get().stepFrames(100);
+        EXPECT_EQ(arr->hitTestCounter, waitIndex);
+
+        // A departure of that apron, placed on its stand, leaves.
+        Aircraft* dep = f.spawn(c.apron == 1 ? 5 : 1);
+        const Stand& s =
+            *std::find_if(std::begin(kStands), std::end(kStands),
+                          [&](const Stand& st) { return c.depStand == std::string(st.name); });
+        dep->changeFlightPlan(c.departureCode, s.x, s.y, 0,
+                              c.departureCode == 5 ? "30departure" : "18departure",
+                              "requestingTaxi", s.heading, 0, 0, 0);
+        dep->hitTestCounter = 0;
+        dep->apron = c.apron;
+        dep->parkingSpot = c.depStand;
+        dep->commenceTaxi(c.runway);
+        ASSERT_TRUE(fly(
+            dep, [&] { return dep->hitTestCounter == 1; }, 400, false));
+        EXPECT_EQ(*slot, nullptr);
+        EXPECT_GT(arr->speed, 0);
+        ASSERT_TRUE(fly(
+            arr, [&] { return Field::parked(arr); }, 3000, false));
+        EXPECT_EQ(arr->parkingSpot, c.depStand);
+    }
+}
+
+TEST(WestRoutes, AbortedTakeOffTaxisInLikeALandedArrival) {
+    struct Case {
+        int code;
+        const char* stand;
+        const char* planAtStand;
+        const char* apronPrefix;
+        int exitIndex;
+    };
+    for (const Case& c : {Case{3, "apron2stand2", "24arrival", "apron1", 5},
+                          Case{5, "apron1stand3", "30arrival", "apron2", 5}}) {
+        SCOPED_TRACE(c.code);
+        Field f;
+        Aircraft* a = f.spawn(c.code);
+        a->parkingSpot = c.stand;
+        *f.shift->standFlag(c.stand) = true;
+        a->commenceTaxi(runwayOf(a->flightPlan));
+        a->crossRunway();
+        a->takeoff();
+        ASSERT_TRUE(fly(
+            a, [a] { return a->flightPhase == "rolling"; }, 3000));
+        a->abortTakeOff();
+        EXPECT_EQ(a->hitTestCounter, c.exitIndex);
+        EXPECT_EQ(a->flightPhase, "committedToLand");
+        ASSERT_TRUE(fly(
+            a, [a] { return Field::parked(a); }, 6000))
+            << a->posX << ", " << a->posY << " checkpoint " << a->hitTestCounter;
+        EXPECT_EQ(f.main->landings, 1);
+        EXPECT_EQ(a->flightPlan, c.planAtStand);
+        EXPECT_EQ(a->parkingSpot.rfind(c.apronPrefix, 0), 0u) << a->parkingSpot;
+    }
+    // Runway 18: from the parked small aircraft's departure.
+    Field f;
+    Aircraft* a = f.spawn(6);
+    ASSERT_TRUE(fly(
+        a, [a] { return a->flightPhase == "requestingTaxi"; }, 8000));
+    a->commenceTaxi(18);
+    a->takeoff();
+    ASSERT_TRUE(fly(
+        a, [a] { return a->flightPhase == "rolling"; }, 3000));
+    a->abortTakeOff();
+    EXPECT_EQ(a->flightPlan, "18arrival");
+    EXPECT_EQ(a->hitTestCounter, 6);
+    EXPECT_EQ(a->speed, 0.006);
+    ASSERT_TRUE(fly(
+        a, [a] { return Field::parked(a); }, 6000));
+    EXPECT_EQ(f.main->landings, 2);
+}
+
+TEST(WestRoutes, RunwayChangeLeadsOntoTheOtherFinalAndLands) {
+    struct Case {
+        int code;
+        const char* newPlan;
+        const char* finalStatus;
+        double finalHeading;
+        const char* apronPrefix;
+    };
+    for (const Case& c : {Case{1, "30arrival", "establishingFinal30", 300, "apron2"},
+                          Case{2, "24arrival", "establishingFinal24", 240, "apron1"}}) {
+        SCOPED_TRACE(c.code);
+        Field f;
+        Aircraft* a = f.spawn(c.code);
+        Engine::get().stepFrames(5);
+        ASSERT_EQ(a->hitTestCounter, 2);
+        const int breakOff = c.code == 1 ? DelegateClass::directPoint(a->body, 680, 460)
+                                         : DelegateClass::directPoint(a->body, 680, 269);
+        a->changeRunways();
+        EXPECT_EQ(a->headingAssigned, breakOff);
+        EXPECT_EQ(a->hitTestCounter, 1);
+        EXPECT_EQ(a->changingRunwayStatus, c.code == 1 ? "breakOffFrom24" : "breakOffFrom30");
+        ASSERT_TRUE(fly(
+            a, [&] { return a->flightPlan == c.newPlan; }, 3000));
+        EXPECT_EQ(a->hitTestCounter, 1);
+        ASSERT_TRUE(fly(
+            a, [&] { return a->changingRunwayStatus == c.finalStatus; }, 3000));
+        EXPECT_EQ(a->flightPhase, "committedToLand");
+        EXPECT_EQ(a->speed, 0.02);
+        EXPECT_EQ(a->headingAssigned, c.finalHeading);
+        EXPECT_EQ(a->hitTestCounter, 2);
+        // The new gate is met before touchdown; touchdown leaves the index.
+        ASSERT_TRUE(fly(
+            a, [a] { return a->hitTestCounter == 3; }, 3000));
+        EXPECT_GT(a->altitude, 0);
+        ASSERT_TRUE(fly(
+            a, [a] { return Field::parked(a); }, 6000))
+            << a->posX << ", " << a->posY << " checkpoint " << a->hitTestCounter;
+        EXPECT_EQ(a->parkingSpot.rfind(c.apronPrefix, 0), 0u) << a->parkingSpot;
+    }
+}
+
+TEST(WestRoutes, ShiftStartStandsFillInOrder) {
+    Field f;
+    f.shift->apron1stand3 = f.shift->apron2stand2 = true;
+    std::vector<std::string> south, west, small;
+    for (int i = 0; i < 3; ++i) {
+        for (int code : {1, 2}) {
+            Aircraft* a = f.spawn(code);
+            ASSERT_TRUE(fly(
+                a, [a] { return Field::parked(a); }, 6000));
+            (code == 1 ? south : west).push_back(a->parkingSpot);
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        Aircraft* a = f.spawn(6);
+        ASSERT_TRUE(fly(
+            a, [a] { return Field::parked(a); }, 8000));
+        small.push_back(a->parkingSpot);
+    }
+    EXPECT_EQ(south, (std::vector<std::string>{"apron1stand1", "apron1stand2", "apron1stand4"}));
+    EXPECT_EQ(west, (std::vector<std::string>{"apron2stand1", "apron2stand3", "apron2stand4"}));
+    EXPECT_EQ(small, (std::vector<std::string>{"apron3stand2", "apron3stand1"}));
+}
+
+// --- aircraft rules ---
+
+TEST(WestAircraft, DepartureSalaryFollowsTheTimeSinceTheTaxiRequest) {
+    for (auto [seconds, pay] : {std::pair{46, 2000.0}, {96, 1000.0}, {200, 500.0}}) {
+        Field f;
+        Aircraft* a = f.spawn(5);
+        a->parkingSpot = "apron1stand3";
+        a->elapsedTime = seconds * 1000.0;
+        f.shift->pays.clear();
+        a->setScore();
+        ASSERT_EQ(f.shift->pays.size(), 1u);
+        EXPECT_DOUBLE_EQ(f.shift->pays[0], pay) << seconds;
+    }
+}
+
+TEST(WestAircraft, TaxiHoldAndCrossRules) {
+    Field f;
+    Aircraft* south = f.spawn(5);
+    south->commenceTaxi(30);
+    EXPECT_EQ(south->flightPhase, "taxiing");
+    EXPECT_EQ(south->speed, 0.003);
+    for (const char* phase : {"liningUp", "clearedForTakeoff"}) {
+        south->flightPhase = phase;
+        south->lineUpClearanceGiven = south->takeoffClearanceGiven = true;
+        south->holdShort();
+        EXPECT_EQ(south->flightPhase, "taxiing");
+        EXPECT_FALSE(south->lineUpClearanceGiven || south->takeoffClearanceGiven);
+    }
+    south->commenceTaxi(99);  // unknown runway keeps the plan
+    EXPECT_EQ(south->flightPlan, "30departure");
+
+    // Taxi requests are spoken from the third on.
+    f.main->numTimesTaxiSymbolShown = 1;
+    Aircraft* a = f.spawn(3);
+    EXPECT_EQ(a->requestingTaxiSymbol->currentFrame(), 2);
+    Aircraft* b = f.spawn(3);
+    EXPECT_EQ(b->requestingTaxiSymbol->currentFrame(), 3);
+}
+
+// --- the panel ---
+
+class WestPanel : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Engine::get().resetForTests();
+        plat::seedRandom(3);
+        plat::loadArt(std::string(NUVO_SOURCE_DIR) + "/assets");
+        main_ = plat::Stage::get().addChild(std::make_unique<Main>());
+        main_->voiceOn = true;
+        main_->nextEvent(screen::kLevel2, 1);
+        shift = dynamic_cast<Level2*>(main_->current());
+        ASSERT_NE(shift, nullptr);
+        shift->timer36->stop();
+        shift->timer0612->stop();
+        sounds = main_->sounds;
+        sounds->voiceArray.clear();
+        sounds->voiceArrayEmpty = false;  // keeps the queue from playing
+    }
+    void TearDown() override { Engine::get().resetForTests(); }
+
+    ControlPanel* open(Aircraft* a) {
+        a->showPanel();
+        EXPECT_NE(dynamic_cast<ControlPanel2*>(a->controlPanel), nullptr);
+        return a->controlPanel;
+    }
+    std::vector<std::string> clips() const {
+        return {sounds->voiceArray.begin(), sounds->voiceArray.end()};
+    }
+    bool queued(const std::string& clip) const {
+        const auto c = clips();
+        return std::find(c.begin(), c.end(), clip) != c.end();
+    }
+
+    Main* main_ = nullptr;
+    Level2* shift = nullptr;
+    Sounds* sounds = nullptr;
+};
+
+// "status[ v] | 1:label=key ..." and the pairs by label.
+std::string shown(const ControlPanel* cp) {
+    std::string s = cp->lastInstructionGivenText->text;
+    if (cp->lastInstructionGivenText->y == ControlPanel::kStatusLoweredY) s += " v";
+    const std::pair<const plat::ArtItem*, std::string> wides[] = {
+        {cp->button1, "1:" + cp->button1text->text + "=" + cp->instruction1},
+        {cp->button2, "2:" + cp->button2text->text + "=" + cp->instruction2},
+        {cp->button3, "3:" + cp->button3text->text + "=" + cp->instruction3}};
+    for (const auto& [b, text] : wides)
+        if (b->visible) s += " | " + text;
+    if (cp->button3->visible && cp->button3->y == ControlPanel::kButton3RaisedY) s += "^";
+    for (const auto& [b, t] : {std::pair{cp->buttonLeft, cp->buttonLefttext},
+                               {cp->buttonRight, cp->buttonRighttext},
+                               {cp->button360Left, cp->button360Lefttext},
+                               {cp->button360Right, cp->button360Righttext},
+                               {cp->buttonDepartureLeft, cp->buttonDepartureLefttext},
+                               {cp->buttonDepartureRight, cp->buttonDepartureRighttext}})
+        if (b->visible) s += " | " + t->text;
+    return s;
+}
+
+TEST_F(WestPanel, InitialDeparturesReadBackTheirOwnRunway) {
+    Aircraft* south = shift->aircraftArray[1];
+    Aircraft* west = shift->aircraftArray[2];
+    EXPECT_EQ(shown(open(south)), "REQUESTING TAXI | 1:TAXI TO RUNWAY 30=commenceTaxi30");
+    south->controlPanel->button1Clicked();
+    EXPECT_EQ(south->flightPlan, "30departure");
+    EXPECT_TRUE(queued("S_runway30"));
+    EXPECT_TRUE(queued("S_taxiingTo"));
+    sounds->voiceArray.clear();
+
+    EXPECT_EQ(shown(open(west)), "REQUESTING TAXI | 1:TAXI TO RUNWAY 24=commenceTaxi24");
+    west->controlPanel->button1Clicked();
+    EXPECT_TRUE(queued("S_runway24"));
+    Engine::get().stepFrames(10);
+    // Waiting to cross from the first moment, still pushing back.
+    EXPECT_EQ(shown(open(west)), "HOLDING SHORT OF RUNWAY 30 | 1:CROSS RUNWAY 30=crossRunway");
+    west->controlPanel->button1Clicked();
+    EXPECT_EQ(west->flightPhase, "taxiOut");
+    Engine::get().stepFrames(10);
+    EXPECT_EQ(shown(open(west)), "CROSSING RUNWAY 30 | 1:HOLD SHORT RUNWAY 30=holdShort");
+    sounds->voiceArray.clear();
+    west->controlPanel->button1Clicked();
+    EXPECT_EQ(west->flightPhase, "taxiAndHold");
+    EXPECT_TRUE(queued("S_willHoldShort"));
+    EXPECT_TRUE(queued("S_runway30"));
+}
+
+TEST_F(WestPanel, DecisionTable) {
+    Aircraft* a = shift->aircraftArray[0];  // on final for 24, checkpoint 2
+    Engine::get().stepFrames(2);
+    struct Case {
+        std::function<void()> set;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {[] {},
+         "LANDING RUNWAY 24 | 3:CHANGE RUNWAYS=changeRunways | SLOWER | FASTER | 360 LEFT | 360 "
+         "RIGHT"},
+        {[a] { a->speedAdjusted = 0.8; },
+         "LANDING RUNWAY 24 | 3:CHANGE RUNWAYS=changeRunways | "
+         "FASTER | 360 LEFT | 360 RIGHT"},
+        {[a] {
+             a->speedAdjusted = 1;
+             a->changingRunwayStatus = "joinBaseFor30";
+         },
+         "CHANGING RUNWAYS | SLOWER | FASTER | 360 LEFT | 360 RIGHT"},
+        {[a] {
+             a->changingRunwayStatus = "normal";
+             a->flightPlan = "18arrival";
+         },
+         "LANDING RUNWAY 18 | SLOWER | FASTER | 360 LEFT | 360 RIGHT"},
+        {[a] {
+             a->flightPlan = "24arrival";
+             a->flightPhase = "committedToLand";
+         },
+         "LANDING RUNWAY 24 | 2:GO AROUND!=goAround | SLOWER | FASTER"},
+        {[a] { a->altitude = 0; }, "LANDING RUNWAY 24 v"},
+        {[a] { a->flightPhase = "taxiInCrossed"; }, "TAXIING TO GATE v"},
+        {[a] { a->stopForTraffic = 5; }, "TAXIING TO GATE v | 3:CONTINUE TAXIING=continueTaxiing^"},
+        {[a] {
+             a->flightPlan = "24departure";
+             a->flightPhase = "taxiOut";
+         },
+         "CROSSING RUNWAY 30 | 1:HOLD SHORT RUNWAY 30=holdShort | 3:CONTINUE "
+         "TAXIING=continueTaxiing"},
+        {[a] {
+             a->stopForTraffic = -1;
+             a->flightPhase = "liningUp";
+             a->cantHoldShort = true;
+         },
+         "WILL LINE UP ON RUNWAY | 1:CLEARED FOR TAKEOFF=clearedForTakeoff"},
+        {[a] { a->flightPhase = "rolling"; }, "ON TAKEOFF ROLL v | 1:ABORT TAKEOFF=abortTakeOff"},
+        {[a] { a->flightPhase = "departed"; }, "DEPARTING | LEFT | RIGHT"},
+        {[a] {
+             a->flightPlan = "06departure";
+             a->flightPhase = "requestingTaxi";
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        c.set();
+        ControlPanel* cp = open(a);
+        EXPECT_EQ(shown(cp), c.expected);
+        cp->buttonCloseClicked();
+        Engine::get().stepFrames(10);
+    }
+}
+
+TEST_F(WestPanel, ChangeRunwaysReadsBackTheNewRunwayAndGoesAroundOnceCommitted) {
+    Aircraft* a = shift->aircraftArray[0];
+    Engine::get().stepFrames(2);
+    open(a)->button3Clicked();
+    EXPECT_EQ(a->changingRunwayStatus, "breakOffFrom24");
+    EXPECT_EQ(a->referenceToRunway, "30");
+    EXPECT_TRUE(queued("S_willLand"));
+    EXPECT_TRUE(queued("S_runway30"));
+    sounds->voiceArray.clear();
+
+    Aircraft* b = shift->spawn(2);
+    Engine::get().stepFrames(2);
+    ControlPanel* cp = open(b);
+    b->flightPhase = "committedToLand";  // committed while the panel stayed open
+    const int score = shift->_score;
+    cp->button3Clicked();
+    EXPECT_EQ(b->flightPlan, "goAround");
+    EXPECT_EQ(shift->_score, score - 1000);
+    EXPECT_TRUE(queued("S_goingAround"));
+    EXPECT_FALSE(queued("S_willLand"));
+}
+
+}  // namespace
