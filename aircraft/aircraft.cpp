@@ -157,10 +157,14 @@ void Aircraft::explosionFrame() {
 
 // --- tables ---
 
-const SpawnRow* Aircraft::spawnRow(int code) const {
-    for (const SpawnRow& row : kSpawnRows)
+const SpawnRow* Aircraft::findSpawnRow(std::span<const SpawnRow> rows, int code) {
+    for (const SpawnRow& row : rows)
         if (row.code == code) return &row;
     return nullptr;
+}
+
+const SpawnRow* Aircraft::spawnRow(int code) const {
+    return findSpawnRow(kSpawnRows, code);
 }
 
 const char* Aircraft::routeRunway(int code) const {
@@ -401,9 +405,7 @@ void Aircraft::setFlightPlan(int code) {
     }
     hitTestCounter = 0;
     changingRunwayStatus = "normal";
-    crossRunwayClearance = false;
-    lineUpClearanceGiven = false;
-    takeoffClearanceGiven = false;
+    withdrawRunwayClearances();
     speedAdjusted = 1;
     hideRequestingTaxiSymbol();
     if (panelIndication && !panelIsOpen) panelIndication->alpha = 0;

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,18 @@ class Aircraft : public plat::Sprite {
     virtual void afterMarkerPlaced() {}
 
     // Helpers.
+    // The row of `code` in a flow's spawn table; nullptr when it has none.
+    static const SpawnRow* findSpawnRow(std::span<const SpawnRow> rows, int code);
+    // The taxi start every flow shares: jets on aprons 1 and 2 push back
+    // slowly, the light traffic rolls forward.
+    void startTaxiing();
+    // Hold short, for the flows whose taxi-out crosses a runway: a crossing
+    // aircraft holds before `crossedRunway` (none keeps the reference), any
+    // other goes on taxiing. All runway clearances are withdrawn.
+    void holdShortOfCrossing(const char* crossedRunway);
+    void withdrawRunwayClearances();
+    // Cleared to cross a runway, going on in `phase`.
+    void clearedToCross(const char* phase);
     void refreshOpenPanel();
     void removeRoute();
     void addRoute(std::unique_ptr<RouteScript> route);

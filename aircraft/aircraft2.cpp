@@ -84,9 +84,7 @@ std::unique_ptr<ControlPanel> Aircraft2::createPanel() {
 }
 
 const SpawnRow* Aircraft2::spawnRow(int code) const {
-    for (const SpawnRow& row : kSpawnRows)
-        if (row.code == code) return &row;
-    return nullptr;
+    return findSpawnRow(kSpawnRows, code);
 }
 
 const char* Aircraft2::routeRunway(int code) const {
@@ -237,33 +235,17 @@ void Aircraft2::commenceTaxi(std::optional<int> runway) {
         flightPlan = "30departure";
     else if (runway == 18)
         flightPlan = "18departure";
-    flightPhase = "taxiing";
-    if (apron == 1 || apron == 2) {
-        speed = 0.003;
-        fauxBackup();
-    } else {
-        speed = 0.006;
-    }
+    startTaxiing();
     // Runway 30 lies between the west apron and runway 24.
     if (flightPlan == "24departure") flightPhase = "taxiAndHold";
     hideRequestingTaxiSymbol();
 }
 
 void Aircraft2::crossRunway() {
-    crossRunwayClearance = true;
-    stopForAtc = false;
-    flightPhase = "taxiOut";
+    clearedToCross("taxiOut");
     referenceToRunway = "24";
 }
 
 void Aircraft2::holdShort() {
-    if (flightPhase == "taxiOut") {
-        flightPhase = "taxiAndHold";
-        referenceToRunway = "30";
-    } else {
-        flightPhase = "taxiing";
-    }
-    crossRunwayClearance = false;
-    lineUpClearanceGiven = false;
-    takeoffClearanceGiven = false;
+    holdShortOfCrossing("30");
 }

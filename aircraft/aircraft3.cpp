@@ -266,9 +266,7 @@ Level3* Aircraft3::parallelShift() const {
 // --- tables ---
 
 const SpawnRow* Aircraft3::spawnRow(int code) const {
-    for (const SpawnRow& row : flow_.spawns)
-        if (row.code == code) return &row;
-    return nullptr;
+    return findSpawnRow(flow_.spawns, code);
 }
 
 const char* Aircraft3::routeRunway(int code) const {
@@ -365,37 +363,23 @@ void Aircraft3::changeApron(int toApron) {
 }
 
 void Aircraft3::crossRunway() {
-    crossRunwayClearance = true;
-    stopForAtc = false;
-    flightPhase = "taxiOut";
+    clearedToCross("taxiOut");
 }
 
 void Aircraft3::holdShort() {
-    crossRunwayClearance = false;
-    lineUpClearanceGiven = false;
-    takeoffClearanceGiven = false;
-    if (flightPhase == "taxiOut") {
-        flightPhase = "taxiAndHold";
-        // The runway being crossed.
-        if (flightPlan == flow_.firstArrival)
-            referenceToRunway = flow_.runways[1];
-        else if (flightPlan == flow_.secondArrival)
-            referenceToRunway = flow_.runways[0];
-    } else {
-        flightPhase = "taxiing";
-    }
+    // The runway being crossed.
+    const char* crossed = nullptr;
+    if (flightPlan == flow_.firstArrival)
+        crossed = flow_.runways[1];
+    else if (flightPlan == flow_.secondArrival)
+        crossed = flow_.runways[0];
+    holdShortOfCrossing(crossed);
 }
 
 void Aircraft3::commenceTaxi(const std::string& runway) {
     for (std::size_t i = 0; i < flow_.runways.size(); ++i)
         if (runway == flow_.runways[i]) flightPlan = flow_.departures[i];
-    flightPhase = "taxiing";
-    if (apron == 1 || apron == 2) {
-        speed = 0.003;
-        fauxBackup();
-    } else {
-        speed = 0.006;
-    }
+    startTaxiing();
     hideRequestingTaxiSymbol();
 }
 

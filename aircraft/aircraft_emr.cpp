@@ -76,8 +76,7 @@ Level1_Emr* Aircraft_Emr::emrShift() const {
 }
 
 const SpawnRow* Aircraft_Emr::spawnRow(int code) const {
-    for (const SpawnRow& row : kEmergencyRows)
-        if (row.code == code) return &row;
+    if (const SpawnRow* row = findSpawnRow(kEmergencyRows, code)) return row;
     return Aircraft::spawnRow(code);
 }
 
@@ -99,8 +98,7 @@ void Aircraft_Emr::setFlightPlan(int code) {
     // or damaged-runway contact survives.
     stopSmoke();
     removeFlame();
-    if (noticeMe) noticeMe->destroy();
-    noticeMe = nullptr;
+    makeUnNoticeable();
     hitDamagedArea = false;
 
     Aircraft::setFlightPlan(code);
@@ -169,10 +167,14 @@ void Aircraft_Emr::removeFlame() {
     flame = nullptr;
 }
 
-void Aircraft_Emr::rescueComplete() {
+void Aircraft_Emr::putOutFire() {
     removeFlame();
     stopSmoke();
     onFire = false;
+}
+
+void Aircraft_Emr::rescueComplete() {
+    putOutFire();
     if (Level1_Emr* shift = emrShift()) shift->rescueComplete();
 }
 
@@ -201,9 +203,7 @@ void Aircraft_Emr::deletePlane() {
             if (auto* fire = dynamic_cast<Arrival06_Emr_Fire*>(flight)) fire->rescueCancelled();
         }
         // Also in the air: no flame or smoke outlives its flight.
-        removeFlame();
-        stopSmoke();
-        onFire = false;
+        putOutFire();
     }
     if (Level1_Emr* shift = emrShift()) {
         auto& queue = shift->waitingForTaxiArray;

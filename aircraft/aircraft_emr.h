@@ -49,4 +49,6 @@ class Aircraft_Emr : public Aircraft {
 
   private:
     void removeFlame();
+    // Flame and smoke go; the aircraft is no longer burning.
+    void putOutFire();
 };

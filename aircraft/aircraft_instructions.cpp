@@ -18,13 +18,7 @@ void Aircraft::commenceTaxi(std::optional<int> runway) {
         flightPlan = "36departure";
     // The west apron's stands are free as soon as the pushback starts.
     if (apron == 2) DelegateClass::parkingAvailable(this, parkingSpot);
-    flightPhase = "taxiing";
-    if (apron == 1 || apron == 2) {
-        speed = 0.003;
-        fauxBackup();
-    } else {
-        speed = 0.006;
-    }
+    startTaxiing();
     if (p) {
         if (parkingSpot == "apron2stand1") p->activeAreaApron2stand1 = true;
         if (parkingSpot == "apron2stand3") p->activeAreaApron2stand3 = true;
@@ -37,6 +31,16 @@ void Aircraft::commenceTaxi(std::optional<int> runway) {
         }
     }
     hideRequestingTaxiSymbol();
+}
+
+void Aircraft::startTaxiing() {
+    flightPhase = "taxiing";
+    if (apron == 1 || apron == 2) {
+        speed = 0.003;
+        fauxBackup();
+    } else {
+        speed = 0.006;
+    }
 }
 
 void Aircraft::fauxBackup() {
@@ -76,15 +80,33 @@ void Aircraft::takeoff() {
 
 void Aircraft::holdShort() {
     flightPhase = "taxiAndHold";
+    withdrawRunwayClearances();
+}
+
+void Aircraft::holdShortOfCrossing(const char* crossedRunway) {
+    if (flightPhase == "taxiOut") {
+        flightPhase = "taxiAndHold";
+        if (crossedRunway) referenceToRunway = crossedRunway;
+    } else {
+        flightPhase = "taxiing";
+    }
+    withdrawRunwayClearances();
+}
+
+void Aircraft::withdrawRunwayClearances() {
     crossRunwayClearance = false;
     lineUpClearanceGiven = false;
     takeoffClearanceGiven = false;
 }
 
 void Aircraft::crossRunway() {
+    clearedToCross("taxiIn");
+}
+
+void Aircraft::clearedToCross(const char* phase) {
     crossRunwayClearance = true;
     stopForAtc = false;
-    flightPhase = "taxiIn";
+    flightPhase = phase;
 }
 
 void Aircraft::continueTaxiing() {

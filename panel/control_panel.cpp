@@ -43,13 +43,6 @@ plat::ArtItem* makeButton(plat::DisplayObject* parent, const char* art, double x
     return b;
 }
 
-std::string landingText(const std::string& plan) {
-    if (plan == "06arrival") return "LANDING RUNWAY 06";
-    if (plan == "12arrival") return "LANDING RUNWAY 12";
-    if (plan == "36arrival") return "LANDING RUNWAY 36";
-    return "";
-}
-
 }  // namespace
 
 ControlPanel::ControlPanel(std::string flightPlan_, std::string flightPhase_, int apron_,
@@ -221,7 +214,41 @@ void ControlPanel::showTurnPair() {
     buttonDepartureRighttext->text = "RIGHT";
 }
 
-// --- the rules of the crossing-runway airport, east flow ---
+void ControlPanel::showDownwindChoice() {
+    const std::string& downwind = p->downwindState;
+    if (downwind == "canExtend")
+        showWide(3, "EXTEND DOWNWIND LEG", "extendDownwindLeg");
+    else if (downwind == "canShorten")
+        showWide(3, "SHORTEN DOWNWIND LEG", "shortenDownwindLeg");
+    else if (downwind == "canTurnBase")
+        showWide(3, "TURN BASE LEG", "turnBaseLeg");
+}
+
+void ControlPanel::offerTaxi(const std::string& plan, const Names& departures, const Names& labels,
+                             const Names& keys) {
+    for (size_t i = 0; i < departures.size(); ++i) {
+        if (plan == departures[i]) {
+            setStatus("REQUESTING TAXI");
+            showWide(1, labels[i], keys[i]);
+            return;
+        }
+    }
+}
+
+bool ControlPanel::crossingButtons(const std::string& phase, const std::string& runway) {
+    if (phase == "taxiAndHold") {
+        setStatus("HOLDING SHORT OF RUNWAY " + runway);
+        showWide(1, "CROSS RUNWAY " + runway, "crossRunway");
+    } else if (phase == "taxiOut") {
+        setStatus("CROSSING RUNWAY " + runway);
+        showWide(1, "HOLD SHORT RUNWAY " + runway, "holdShort");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// --- the rules every flow shares ---
 
 void ControlPanel::setButtons() {
     const std::string& plan = flightPlan;
@@ -242,7 +269,9 @@ void ControlPanel::setButtons() {
         showTurnPair();
         return;
     }
+    if (flowPhaseButtons(plan, phase)) return;
 
+    // Any other phase keeps the blank status line the build made.
     if (phase == "loading") {
         setStatus("LOADING PASSENGERS...", true);
     } else if (phase == "finalApproach") {
@@ -250,17 +279,9 @@ void ControlPanel::setButtons() {
         setStatus(normal ? landingText(plan) : "CHANGING RUNWAYS");
         showSpeedPair();
         showThreeSixtyPair();
-        if (normal && p->hitTestCounter == 2 && plan != "36arrival")
+        if (normal && p->hitTestCounter == 2 && plan != lightArrival())
             showWide(3, "CHANGE RUNWAYS", "changeRunways");
-        if (plan == "36arrival") {
-            const std::string& downwind = p->downwindState;
-            if (downwind == "canExtend")
-                showWide(3, "EXTEND DOWNWIND LEG", "extendDownwindLeg");
-            else if (downwind == "canShorten")
-                showWide(3, "SHORTEN DOWNWIND LEG", "shortenDownwindLeg");
-            else if (downwind == "canTurnBase")
-                showWide(3, "TURN BASE LEG", "turnBaseLeg");
-        }
+        if (shapesDownwind() && plan == lightArrival()) showDownwindChoice();
     } else if (phase == "committedToLand") {
         if (p->altitude > 0) {
             setStatus(landingText(plan));
@@ -269,16 +290,6 @@ void ControlPanel::setButtons() {
         } else {
             setStatus(landingText(plan), true);
         }
-    } else if (phase == "requestingTaxi") {
-        setStatus("REQUESTING TAXI");
-        if (plan == "06departure")
-            showWide(1, "TAXI TO RUNWAY 06", "commenceTaxi");
-        else if (plan == "36departure")
-            showWide(1, "TAXI TO RUNWAY 36", "commenceTaxi36");
-        else if (p->parkingSpot == "apron2stand3" || p->parkingSpot == "apron2stand4")
-            showWide(1, "TAXI TO RUNWAY 06", "commenceTaxi06");
-        else
-            showWide(1, "TAXI TO RUNWAY 12", "commenceTaxi12");
     } else if (phase == "taxiing") {
         setStatus("TAXIING TO RUNWAY");
         showWide(1, "CLEARED FOR TAKEOFF", "clearedForTakeoff");
@@ -297,6 +308,31 @@ void ControlPanel::setButtons() {
     } else if (phase == "departed") {
         setStatus("DEPARTING");
         showTurnPair();
+    } else if (phase == "taxiInCrossed") {
+        setStatus("TAXIING TO GATE", true);
+    }
+}
+
+// --- the rules of the crossing-runway airport, east flow ---
+
+std::string ControlPanel::landingText(const std::string& plan) const {
+    if (plan == "06arrival") return "LANDING RUNWAY 06";
+    if (plan == "12arrival") return "LANDING RUNWAY 12";
+    if (plan == "36arrival") return "LANDING RUNWAY 36";
+    return "";
+}
+
+bool ControlPanel::flowPhaseButtons(const std::string& plan, const std::string& phase) {
+    if (phase == "requestingTaxi") {
+        setStatus("REQUESTING TAXI");
+        if (plan == "06departure")
+            showWide(1, "TAXI TO RUNWAY 06", "commenceTaxi");
+        else if (plan == "36departure")
+            showWide(1, "TAXI TO RUNWAY 36", "commenceTaxi36");
+        else if (p->parkingSpot == "apron2stand3" || p->parkingSpot == "apron2stand4")
+            showWide(1, "TAXI TO RUNWAY 06", "commenceTaxi06");
+        else
+            showWide(1, "TAXI TO RUNWAY 12", "commenceTaxi12");
     } else if (phase == "taxiAndHold") {
         if (plan == "06arrival") {
             setStatus("HOLDING SHORT OF 12");
@@ -317,32 +353,54 @@ void ControlPanel::setButtons() {
             showWide(1, "HOLD SHORT RUNWAY 12", "holdShort");
         else if (plan == "12arrival" && apron == 2)
             showWide(1, "HOLD SHORT RUNWAY 06", "holdShort");
-    } else if (phase == "taxiInCrossed") {
-        setStatus("TAXIING TO GATE", true);
+    } else {
+        return false;
     }
+    return true;
+}
+
+std::vector<ControlPanel::Instruction> ControlPanel::withSharedKeys(std::vector<Instruction> own,
+                                                                    Runway departure,
+                                                                    bool downwind) {
+    using R = Runway;
+    own.insert(
+        own.end(),
+        {
+            {"lineUp", [](Aircraft& a) { a.lineUp(); }, "lineUp", departure},
+            {"clearedForTakeoff", [](Aircraft& a) { a.takeoff(); }, "clearedForTakeoff", departure},
+            {"goAround", [](Aircraft& a) { a.makeGoAround(); }, "goingAround", R::None},
+            {"continueTaxiing", [](Aircraft& a) { a.continueTaxiing(); }, nullptr, R::None},
+            {"abortTakeOff", [](Aircraft& a) { a.abortTakeOff(); }, nullptr, R::None},
+        });
+    if (downwind) {
+        own.insert(own.end(),
+                   {
+                       {"extendDownwindLeg", [](Aircraft& a) { a.extendDownwindLeg(); },
+                        "extendDownwind", R::None},
+                       {"shortenDownwindLeg", [](Aircraft& a) { a.shortenDownwindLeg(); },
+                        "shortenDownwind", R::None},
+                       {"turnBaseLeg", [](Aircraft& a) { a.turnBaseLeg(); }, "turnBase", R::None},
+                   });
+    }
+    return own;
 }
 
 const std::vector<ControlPanel::Instruction>& ControlPanel::instructions() const {
     using R = Runway;
-    static const std::vector<Instruction> table = {
-        {"commenceTaxi", [](Aircraft& a) { a.commenceTaxi(std::nullopt); }, "commenceTaxi",
-         R::PanelCopy},
-        {"commenceTaxi06", [](Aircraft& a) { a.commenceTaxi(6); }, "commenceTaxi", R::PanelCopy},
-        {"commenceTaxi12", [](Aircraft& a) { a.commenceTaxi(12); }, "commenceTaxi", R::PanelCopy},
-        {"commenceTaxi36", [](Aircraft& a) { a.commenceTaxi(36); }, "commenceTaxi", R::PanelCopy},
-        {"lineUp", [](Aircraft& a) { a.lineUp(); }, "lineUp", R::PanelCopy},
-        {"clearedForTakeoff", [](Aircraft& a) { a.takeoff(); }, "clearedForTakeoff", R::PanelCopy},
-        {"holdShort", [](Aircraft& a) { a.holdShort(); }, "holdShort", R::PanelCopy},
-        {"crossRunway", [](Aircraft& a) { a.crossRunway(); }, "crossRunway", R::PanelCopy},
-        {"goAround", [](Aircraft& a) { a.makeGoAround(); }, "goingAround", R::None},
-        {"continueTaxiing", [](Aircraft& a) { a.continueTaxiing(); }, nullptr, R::None},
-        {"extendDownwindLeg", [](Aircraft& a) { a.extendDownwindLeg(); }, "extendDownwind",
-         R::None},
-        {"shortenDownwindLeg", [](Aircraft& a) { a.shortenDownwindLeg(); }, "shortenDownwind",
-         R::None},
-        {"turnBaseLeg", [](Aircraft& a) { a.turnBaseLeg(); }, "turnBase", R::None},
-        {"abortTakeOff", [](Aircraft& a) { a.abortTakeOff(); }, nullptr, R::None},
-    };
+    static const std::vector<Instruction> table = withSharedKeys(
+        {
+            {"commenceTaxi", [](Aircraft& a) { a.commenceTaxi(std::nullopt); }, "commenceTaxi",
+             R::PanelCopy},
+            {"commenceTaxi06", [](Aircraft& a) { a.commenceTaxi(6); }, "commenceTaxi",
+             R::PanelCopy},
+            {"commenceTaxi12", [](Aircraft& a) { a.commenceTaxi(12); }, "commenceTaxi",
+             R::PanelCopy},
+            {"commenceTaxi36", [](Aircraft& a) { a.commenceTaxi(36); }, "commenceTaxi",
+             R::PanelCopy},
+            {"holdShort", [](Aircraft& a) { a.holdShort(); }, "holdShort", R::PanelCopy},
+            {"crossRunway", [](Aircraft& a) { a.crossRunway(); }, "crossRunway", R::PanelCopy},
+        },
+        R::PanelCopy, true);
     return table;
 }
 
@@ -358,6 +416,12 @@ std::optional<std::string> ControlPanel::readBackRunway(Runway from) const {
     return std::nullopt;
 }
 
+std::array<ControlPanel::RunwaySwap, 2> ControlPanel::runwaySwaps() const {
+    // An arrival holds the other main runway as its reference from spawn on,
+    // so the panel's copy names the runway it changes to.
+    return {{{"06arrival", "12"}, {"12arrival", "06"}}};
+}
+
 void ControlPanel::changeRunwaysKey() {
     // A panel built before the aircraft committed to land: too late to change.
     if (p->flightPhase == "committedToLand") {
@@ -366,13 +430,13 @@ void ControlPanel::changeRunwaysKey() {
         return;
     }
     p->changeRunways();
-    if (p->flightPlan == "06arrival")
-        p->referenceToRunway = "12";
-    else if (p->flightPlan == "12arrival")
-        p->referenceToRunway = "06";
-    // An arrival holds the other main runway as its reference from spawn on,
-    // so the panel's copy names the runway it changes to.
-    reply("willLand", readBackRunway(Runway::PanelCopy));
+    for (const RunwaySwap& swap : runwaySwaps()) {
+        if (p->flightPlan == swap.plan) {
+            p->referenceToRunway = swap.runway;
+            break;
+        }
+    }
+    reply("willLand", readBackRunway(changedRunwayReadBack()));
 }
 
 void ControlPanel::reply(const std::optional<std::string>& voiceKey,

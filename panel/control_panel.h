@@ -5,6 +5,7 @@
 // and their closing step.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -94,11 +95,34 @@ class ControlPanel : public plat::Sprite {
         Runway runway;
     };
 
-    // This flow's choice of status line and buttons, run by every build.
+    // The choice of status line and buttons, run by every build: giving way,
+    // 360 and go-around first, then this flow's own phases, then the phases
+    // every flow shares.
     virtual void setButtons();
+    // The phases whose rules are this flow's own; true when the phase was one.
+    virtual bool flowPhaseButtons(const std::string& plan, const std::string& phase);
+    // The status line of an arrival on its approach.
+    virtual std::string landingText(const std::string& plan) const;
+    // The light-traffic arrival: never offered a runway change.
+    virtual const char* lightArrival() const { return "36arrival"; }
+    // Whether the light-traffic arrival flies a downwind the player shapes.
+    virtual bool shapesDownwind() const { return true; }
     // This flow's instruction keys ("changeRunways" is handled on its own).
     virtual const std::vector<Instruction>& instructions() const;
-    virtual void changeRunwaysKey();
+    // A flow's own keys followed by the ones every flow shares: line-up and
+    // takeoff (their read-backs naming the runway from `departure`), go-around,
+    // giving way, abort, and, where the player shapes one, the downwind keys.
+    static std::vector<Instruction> withSharedKeys(std::vector<Instruction> own, Runway departure,
+                                                   bool downwind);
+    // "changeRunways": too late once committed, else the change, the new
+    // reference runway by the new plan, and the read-back.
+    void changeRunwaysKey();
+    struct RunwaySwap {
+        const char* plan;
+        const char* runway;
+    };
+    virtual std::array<RunwaySwap, 2> runwaySwaps() const;
+    virtual Runway changedRunwayReadBack() const { return Runway::PanelCopy; }
     // The runway named in a read-back.
     virtual std::optional<std::string> readBackRunway(Runway from) const;
     // Runs last when the panel closes.
@@ -111,6 +135,13 @@ class ControlPanel : public plat::Sprite {
     void showSpeedPair();
     void showThreeSixtyPair();
     void showTurnPair();
+    void showDownwindChoice();
+    // A departure asking to taxi: the offer for its plan, nothing for others.
+    using Names = std::array<const char*, 3>;
+    void offerTaxi(const std::string& plan, const Names& departures, const Names& labels,
+                   const Names& keys);
+    // Waiting at, or crossing, the runway named: true when the phase was one.
+    bool crossingButtons(const std::string& phase, const std::string& runway);
 
     void reply(const std::optional<std::string>& voiceKey,
                const std::optional<std::string>& runway);

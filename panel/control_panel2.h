@@ -9,7 +9,10 @@ class ControlPanel2 : public ControlPanel {
     using ControlPanel::ControlPanel;
 
   protected:
-    void setButtons() override;
+    bool flowPhaseButtons(const std::string& plan, const std::string& phase) override;
+    std::string landingText(const std::string& plan) const override;
+    const char* lightArrival() const override { return "18arrival"; }
+    bool shapesDownwind() const override { return false; }
     const std::vector<Instruction>& instructions() const override;
-    void changeRunwaysKey() override;
+    std::array<RunwaySwap, 2> runwaySwaps() const override;
 };

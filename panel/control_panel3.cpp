@@ -61,131 +61,56 @@ const char* ControlPanel3::crossedRunway() const {
     return nullptr;
 }
 
-void ControlPanel3::setButtons() {
+std::string ControlPanel3::landingText(const std::string& plan) const {
+    const int runway = indexOf(flow().arrivals, plan);
+    return runway >= 0 ? flow().landingTexts[runway] : "";
+}
+
+bool ControlPanel3::flowPhaseButtons(const std::string& plan, const std::string& phase) {
     const ParallelPanelTable& f = flow();
-    const std::string& plan = flightPlan;
-    const std::string& phase = flightPhase;
-    const int runway = indexOf(f.arrivals, plan);
-    const std::string landing = runway >= 0 ? f.landingTexts[runway] : "";
-
-    if (p->stopForTraffic != -1) {
-        showWide(3, "CONTINUE TAXIING", "continueTaxiing");
-        if (phase == "taxiInCrossed" || phase == "taxiAndHold" || phase == "committedToLand")
-            raiseButton3();
-    }
-    if (plan == "threeSixty") {
-        setStatus("MAKING 360 DEGREE TURN", true);
-        return;
-    }
-    if (plan == "goAround") {
-        setStatus("AIRCRAFT IS GOING AROUND", true);
-        showTurnPair();
-        return;
-    }
-
-    // Waiting at, or crossing, the other main runway: texts name that runway.
-    const std::string crossed = upper(p->flightPlan == f.arrivals[0] ? f.runways[1] : f.runways[0]);
-
     if (phase == "finalApproach") {
-        setStatus(landing);
+        setStatus(landingText(plan));
         showSpeedPair();
         if (p->altitude > 283) {
             showThreeSixtyPair();
             if (p->hitTestCounter == 2 && plan != f.arrivals[2])
                 showWide(3, "CHANGE RUNWAYS", "changeRunways");
         }
-        if (f.downwind && plan == f.arrivals[2]) {
-            const std::string& downwind = p->downwindState;
-            if (downwind == "canExtend")
-                showWide(3, "EXTEND DOWNWIND LEG", "extendDownwindLeg");
-            else if (downwind == "canShorten")
-                showWide(3, "SHORTEN DOWNWIND LEG", "shortenDownwindLeg");
-            else if (downwind == "canTurnBase")
-                showWide(3, "TURN BASE LEG", "turnBaseLeg");
-        }
-    } else if (phase == "committedToLand") {
-        if (p->altitude > 0) {
-            setStatus(landing);
-            showSpeedPair();
-            showWide(2, "GO AROUND!", "goAround");
-        } else {
-            setStatus(landing, true);
-        }
-    } else if (phase == "loading") {
-        setStatus("LOADING PASSENGERS...", true);
-    } else if (phase == "requestingTaxi") {
-        const int d = indexOf(f.departures, plan);
-        if (d >= 0) {
-            setStatus("REQUESTING TAXI");
-            showWide(1, f.taxiLabels[d], f.taxiKeys[d]);
-        } else {
-            setStatus("");
-        }
-    } else if (phase == "taxiing") {
-        setStatus("TAXIING TO RUNWAY");
-        showWide(1, "CLEARED FOR TAKEOFF", "clearedForTakeoff");
-        showWide(2, "LINE UP ON RUNWAY", "lineUp");
-    } else if (phase == "liningUp") {
-        setStatus("WILL LINE UP ON RUNWAY");
-        showWide(1, "CLEARED FOR TAKEOFF", "clearedForTakeoff");
-        if (!p->cantHoldShort) showWide(2, "HOLD SHORT OF RUNWAY", "holdShort");
-    } else if (phase == "clearedForTakeoff") {
-        setStatus("TAKEOFF CLEARANCE GIVEN");
-        showWide(2, "LINE UP ON RUNWAY", "lineUp");
-        if (!p->cantHoldShort) showWide(1, "HOLD SHORT OF RUNWAY", "holdShort");
-    } else if (phase == "rolling") {
-        setStatus("ON TAKEOFF ROLL", true);
-        showWide(1, "ABORT TAKEOFF", "abortTakeOff");
-    } else if (phase == "departed") {
-        setStatus("DEPARTING");
-        showTurnPair();
-    } else if (phase == "taxiAndHold") {
-        setStatus("HOLDING SHORT OF RUNWAY " + crossed);
-        showWide(1, "CROSS RUNWAY " + crossed, "crossRunway");
-    } else if (phase == "taxiOut") {
-        setStatus("CROSSING RUNWAY " + crossed);
-        showWide(1, "HOLD SHORT RUNWAY " + crossed, "holdShort");
-    } else if (phase == "taxiInCrossed") {
-        setStatus("TAXIING TO GATE", true);
-    } else {
-        setStatus("");
+        if (f.downwind && plan == f.arrivals[2]) showDownwindChoice();
+        return true;
     }
+    if (phase == "requestingTaxi") {
+        offerTaxi(plan, f.departures, f.taxiLabels, f.taxiKeys);
+        return true;
+    }
+    // Waiting at, or crossing, the other main runway: texts name that runway.
+    return crossingButtons(phase,
+                           upper(p->flightPlan == f.arrivals[0] ? f.runways[1] : f.runways[0]));
 }
 
 const std::vector<ControlPanel::Instruction>& ControlPanel3::instructions() const {
     using R = Runway;
-    static const std::vector<Instruction> table = {
-        {"commenceTaxi04l", [](Aircraft& a) { taxi(a, "04l"); }, "commenceTaxi", R::Aircraft},
-        {"commenceTaxi04r", [](Aircraft& a) { taxi(a, "04r"); }, "commenceTaxi", R::Aircraft},
-        {"commenceTaxi09", [](Aircraft& a) { taxi(a, "09"); }, "commenceTaxi", R::Aircraft},
-        {"lineUp", [](Aircraft& a) { a.lineUp(); }, "lineUp", R::Aircraft},
-        {"clearedForTakeoff", [](Aircraft& a) { a.takeoff(); }, "clearedForTakeoff", R::Aircraft},
-        {"holdShort", [](Aircraft& a) { a.holdShort(); }, "holdShort", R::Aircraft},
-        {"goAround", [](Aircraft& a) { a.makeGoAround(); }, "goingAround", R::None},
-        {"continueTaxiing", [](Aircraft& a) { a.continueTaxiing(); }, nullptr, R::None},
-        {"abortTakeOff", [](Aircraft& a) { a.abortTakeOff(); }, nullptr, R::None},
-    };
+    static const std::vector<Instruction> table = withSharedKeys(
+        {
+            {"commenceTaxi04l", [](Aircraft& a) { taxi(a, "04l"); }, "commenceTaxi", R::Aircraft},
+            {"commenceTaxi04r", [](Aircraft& a) { taxi(a, "04r"); }, "commenceTaxi", R::Aircraft},
+            {"commenceTaxi09", [](Aircraft& a) { taxi(a, "09"); }, "commenceTaxi", R::Aircraft},
+            {"holdShort", [](Aircraft& a) { a.holdShort(); }, "holdShort", R::Aircraft},
+        },
+        R::Aircraft, false);
     return table;
 }
 
 const std::vector<ControlPanel::Instruction>& ControlPanel4::instructions() const {
     using R = Runway;
-    static const std::vector<Instruction> table = {
-        {"commenceTaxi22l", [](Aircraft& a) { taxi(a, "22l"); }, "commenceTaxi", R::Aircraft},
-        {"commenceTaxi22r", [](Aircraft& a) { taxi(a, "22r"); }, "commenceTaxi", R::Aircraft},
-        {"commenceTaxi27", [](Aircraft& a) { taxi(a, "27"); }, "commenceTaxi", R::Aircraft},
-        {"lineUp", [](Aircraft& a) { a.lineUp(); }, "lineUp", R::Aircraft},
-        {"clearedForTakeoff", [](Aircraft& a) { a.takeoff(); }, "clearedForTakeoff", R::Aircraft},
-        {"holdShort", [](Aircraft& a) { a.holdShort(); }, "holdShort", R::Aircraft},
-        {"goAround", [](Aircraft& a) { a.makeGoAround(); }, "goingAround", R::None},
-        {"continueTaxiing", [](Aircraft& a) { a.continueTaxiing(); }, nullptr, R::None},
-        {"extendDownwindLeg", [](Aircraft& a) { a.extendDownwindLeg(); }, "extendDownwind",
-         R::None},
-        {"shortenDownwindLeg", [](Aircraft& a) { a.shortenDownwindLeg(); }, "shortenDownwind",
-         R::None},
-        {"turnBaseLeg", [](Aircraft& a) { a.turnBaseLeg(); }, "turnBase", R::None},
-        {"abortTakeOff", [](Aircraft& a) { a.abortTakeOff(); }, nullptr, R::None},
-    };
+    static const std::vector<Instruction> table = withSharedKeys(
+        {
+            {"commenceTaxi22l", [](Aircraft& a) { taxi(a, "22l"); }, "commenceTaxi", R::Aircraft},
+            {"commenceTaxi22r", [](Aircraft& a) { taxi(a, "22r"); }, "commenceTaxi", R::Aircraft},
+            {"commenceTaxi27", [](Aircraft& a) { taxi(a, "27"); }, "commenceTaxi", R::Aircraft},
+            {"holdShort", [](Aircraft& a) { a.holdShort(); }, "holdShort", R::Aircraft},
+        },
+        R::Aircraft, true);
     return table;
 }
 
@@ -201,17 +126,8 @@ void ControlPanel3::setInstructionToButton(const std::string& key) {
     buttonCloseClicked();
 }
 
-void ControlPanel3::changeRunwaysKey() {
-    // A panel built before the aircraft committed to land: too late to change.
-    if (p->flightPhase == "committedToLand") {
-        p->makeGoAround();
-        reply("goingAround", std::nullopt);
-        return;
-    }
-    p->changeRunways();
-    const int runway = indexOf(flow().arrivals, p->flightPlan);
-    if (runway == 0 || runway == 1) p->referenceToRunway = flow().runways[runway];
-    reply("willLand", p->referenceToRunway);
+std::array<ControlPanel::RunwaySwap, 2> ControlPanel3::runwaySwaps() const {
+    return {{{flow().arrivals[0], flow().runways[0]}, {flow().arrivals[1], flow().runways[1]}}};
 }
 
 void ControlPanel3::afterClose() {

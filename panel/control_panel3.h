@@ -28,9 +28,11 @@ class ControlPanel3 : public ControlPanel {
 
   protected:
     virtual const ParallelPanelTable& flow() const;
-    void setButtons() override;
+    bool flowPhaseButtons(const std::string& plan, const std::string& phase) override;
+    std::string landingText(const std::string& plan) const override;
     const std::vector<Instruction>& instructions() const override;
-    void changeRunwaysKey() override;
+    std::array<RunwaySwap, 2> runwaySwaps() const override;
+    Runway changedRunwayReadBack() const override { return Runway::Aircraft; }
     void afterClose() override;
 
   private:

@@ -46,14 +46,18 @@ Table& Table::set(std::vector<Row> rows) {
 // --- tests ---
 
 Test point(double x, double y) {
-    auto fn = [x, y](RouteScript& s) {
+    return pointApart(x, y, x, y);
+}
+
+Test pointApart(double wx, double wy, double bx, double by) {
+    auto fn = [=](RouteScript& s) {
         const plat::Point b = bodyPos(s);
-        if (std::abs(b.x - x) > 15) return false;
-        if (std::abs(b.y - y) > 15) return false;
+        if (std::abs(b.x - wx) > 15) return false;
+        if (std::abs(b.y - wy) > 15) return false;
         if (!s.p->body) return false;
-        return s.p->body->getBounds(s.gp).contains(x, y);
+        return s.p->body->getBounds(s.gp).contains(bx, by);
     };
-    return Test(fn, Test::Point, x, y);
+    return Test(fn, Test::Point, wx, wy);
 }
 
 Test bearingBelow(double x, double y, int n) {
@@ -278,6 +282,15 @@ Op clearPushbackArea() {
 
 Op release(int apron) {
     return op([apron](RouteScript& s) { releaseHolding(*s.gp, apron); });
+}
+
+Op releaseJetHolder(int apron) {
+    return op([apron](RouteScript& s) {
+        Aircraft** slot = holdingSlot(*s.gp, apron);
+        if (!slot || !*slot) return;
+        (*slot)->speed = 0.006;
+        *slot = nullptr;
+    });
 }
 
 Op removePlane() {

@@ -87,6 +87,8 @@ struct Fx {
 // --- tests ---
 // Within 15 px of (x, y) on both axes, and (x, y) inside the body's box.
 Test point(double x, double y);
+// A point checkpoint whose box point (bx, by) lies off the centre of its window.
+Test pointApart(double wx, double wy, double bx, double by);
 // Bearing from the body to (x, y): strict below / above, at least / at most,
 // and the open window (lo, hi).
 Test bearingBelow(double x, double y, int n);
@@ -145,7 +147,10 @@ Op freeStand();  // parkingAvailable with parkingSpot
 Op freeSmallStand();
 Op clearPushbackArea();  // the west-apron flag of parkingSpot (stands 1, 3, 4)
 Op release(int apron);   // holding release
-Op removePlane();        // deletePlane
+// Holding release of a jet that waits where it stands: taxi speed again, the
+// checkpoint index kept, the slot emptied.
+Op releaseJetHolder(int apron);
+Op removePlane();  // deletePlane
 // Switch to another script of the aircraft's family at the current
 // position, heading and altitude, threshold (0, 0), then enter `index`.
 Op switchTo(int code, double speed, std::string plan, std::string phase, int index);

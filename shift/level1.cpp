@@ -162,10 +162,7 @@ void Level1::onAddedToStage() {
         nextAvailableAircraft.push_back(raw);
     }
 
-    mask2 = make<plat::ArtItem>("Mask");
-    mask2->x = kMaskX;
-    mask2->mouseEnabled = false;
-    mask2->mouseChildren = false;
+    mask2 = makeMask();
 
     nextTimer();
 
@@ -322,7 +319,7 @@ void Level1::incrementTakeoffs() {
 void Level1::incrementMishaps() {
     _lives += 1;
     if (infoBar) infoBar->livesText->text = InfoBar::number(_lives);
-    if (continuousPlay()) return;
+    if (!warnsOnMishaps()) return;
     if (_lives == 1) {
         showSupervisor("angry",
                        "Be more careful.  I am paying you to prevent collisions, not to cause "
@@ -332,10 +329,13 @@ void Level1::incrementMishaps() {
                        "That's crash number two.  This is unacceptable.  One more and you are "
                        "fired.");
     } else if (_lives == 3) {
-        showSupervisor("angry",
-                       "That's three strikes, and you are out!  Gotta keep 'em separated!");
-        if (!endLevelTimer->running()) endLevelTimer->start();
+        showSupervisor("angry", thirdStrikeText());
+        startEndTimer();
     }
+}
+
+void Level1::startEndTimer() {
+    if (endLevelTimer && !endLevelTimer->running()) endLevelTimer->start();
 }
 
 void Level1::collision() {
@@ -361,7 +361,11 @@ void Level1::unPauseTimers() {
 
 void Level1::endLevelTimerFunction() {
     if (ended_) return;
-    endLevel(_lives < 3 ? screen::kIntermission1 : screen::kGameOver);
+    endLevel(endScreen());
+}
+
+int Level1::endScreen() const {
+    return _lives < 3 ? screen::kIntermission1 : screen::kGameOver;
 }
 
 void Level1::endLevel(int code) {
@@ -578,11 +582,25 @@ void Level1::aSnow() {
     bg->gotoAndStop(t.snowFrame);
     shadows = false;
     setShadowFrames();
+    putMask1();
+}
+
+plat::ArtItem* Level1::makeMask() {
+    auto* mask = make<plat::ArtItem>("Mask");
+    mask->x = kMaskX;
+    mask->mouseEnabled = false;
+    mask->mouseChildren = false;
+    return mask;
+}
+
+void Level1::putMask1() {
     if (mask1) mask1->destroy();
-    mask1 = make<plat::ArtItem>("Mask");
-    mask1->x = kMaskX;
-    mask1->mouseEnabled = false;
-    mask1->mouseChildren = false;
+    mask1 = makeMask();
+}
+
+void Level1::removeMask1() {
+    if (mask1) mask1->destroy();
+    mask1 = nullptr;
 }
 
 void Level1::rSnow() {
@@ -592,8 +610,7 @@ void Level1::rSnow() {
     bg->gotoAndStop(table().dayFrame);
     shadows = true;
     setShadowFrames();
-    if (mask1) mask1->destroy();
-    mask1 = nullptr;
+    removeMask1();
 }
 
 void Level1::aNight() {

@@ -203,6 +203,20 @@ class Level1 : public plat::Sprite {
     void showLevel();
     void showSalary();
     void announceWeather(::Weather w);
+    // The supervisor's warnings on the first three mishaps; off in continuous play.
+    virtual bool warnsOnMishaps() const { return !continuousPlay(); }
+    virtual const char* thirdStrikeText() const {
+        return "That's three strikes, and you are out!  Gotta keep 'em separated!";
+    }
+    // Starts the end-of-shift countdown unless it already runs.
+    void startEndTimer();
+    // The screen the shift's end leads to, once its countdown completes.
+    virtual int endScreen() const;
+    // The field's mask, added on top of what is there now; mask1 covers the
+    // weather while it lasts.
+    plat::ArtItem* makeMask();
+    void putMask1();
+    void removeMask1();
 
   private:
     void runPendingWeather();

@@ -147,10 +147,6 @@ void Level1_Emr::activate0612arr() {
     levelRestartHasBeenCalled = false;
 }
 
-void Level1_Emr::startEndTimer() {
-    if (endLevelTimer && !endLevelTimer->running()) endLevelTimer->start();
-}
-
 // --- crashes and mishaps ---
 
 void Level1_Emr::collision() {
@@ -161,28 +157,10 @@ void Level1_Emr::collision() {
     incrementMishaps();
 }
 
-void Level1_Emr::incrementMishaps() {
-    _lives += 1;
-    if (infoBar) infoBar->livesText->text = InfoBar::number(_lives);
-    if (_lives == 1) {
-        showSupervisor("angry",
-                       "Be more careful.  I am paying you to prevent collisions, not to cause "
-                       "collisions!");
-    } else if (_lives == 2) {
-        showSupervisor("angry",
-                       "That's crash number two.  This is unacceptable.  One more and you are "
-                       "fired.");
-    } else if (_lives == 3) {
-        showSupervisor("angry", "That's three strikes, you are out!  Gotta keep 'em separated!");
-        startEndTimer();
-    }
-}
-
 // --- end ---
 
-void Level1_Emr::endLevelTimerFunction() {
-    if (ended()) return;
-    endLevel(screen::kOptions);
+int Level1_Emr::endScreen() const {
+    return screen::kOptions;
 }
 
 void Level1_Emr::endLevel(int code) {

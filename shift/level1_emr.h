@@ -70,16 +70,19 @@ class Level1_Emr : public Level1 {
     void activate0612arr() override;
     void activate36arr() override;
     void collision() override;
-    void incrementMishaps() override;
-    void endLevelTimerFunction() override;
     void endLevel(int code) override;
     void nextTimer() override;
 
   protected:
     std::unique_ptr<Aircraft> createAircraft() override;
     const ShiftTable& table() const override { return level1EmrTable(); }
+    int endScreen() const override;
+    // Warned on every mishap, in the emergency's own words.
+    bool warnsOnMishaps() const override { return true; }
+    const char* thirdStrikeText() const override {
+        return "That's three strikes, you are out!  Gotta keep 'em separated!";
+    }
 
   private:
-    void startEndTimer();
     int damagedCheck_ = 0;
 };

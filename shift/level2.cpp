@@ -60,7 +60,6 @@ std::unique_ptr<Aircraft> Level2::createAircraft() {
     return std::make_unique<Aircraft2>(sounds);
 }
 
-void Level2::endLevelTimerFunction() {
-    if (ended()) return;
-    endLevel(screen::kGameOver);
+int Level2::endScreen() const {
+    return screen::kGameOver;
 }

@@ -13,10 +13,9 @@ class Level2 : public Level1 {
     Level2(bool soundOn, bool musicOn, bool voiceOn, int score, double lives, int timerInstance,
            Sounds* sounds);
 
-    // The last shift of the crossing campaign: game over, whatever the count.
-    void endLevelTimerFunction() override;
-
   protected:
+    // The last shift of the crossing campaign: game over, whatever the count.
+    int endScreen() const override;
     std::unique_ptr<Aircraft> createAircraft() override;
     const ShiftTable& table() const override { return level2Table(); }
 };

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr double kMaskX = -342;
-
 ParallelShiftTable makeLevel3Table() {
     using A = StageAction;
     ParallelShiftTable f;
@@ -151,19 +149,14 @@ void Level3::aClouds() {
     // Clicks go through to the aircraft markers and the ground.
     clouds->mouseEnabled = false;
     clouds->mouseChildren = false;
-    if (mask1) mask1->destroy();
-    mask1 = make<plat::ArtItem>("Mask");
-    mask1->x = kMaskX;
-    mask1->mouseEnabled = false;
-    mask1->mouseChildren = false;
+    putMask1();
 }
 
 void Level3::rClouds() {
     cloudy = false;
     if (clouds) clouds->destroy();
     clouds = nullptr;
-    if (mask1) mask1->destroy();
-    mask1 = nullptr;
+    removeMask1();
 }
 
 // --- conflicts ---
@@ -235,7 +228,6 @@ void Level3::activate0612arr() {
     putCloudsOnTop();
 }
 
-void Level3::endLevelTimerFunction() {
-    if (ended()) return;
-    endLevel(_lives < 3 ? flow_.endCodeBelowThreeMishaps : screen::kGameOver);
+int Level3::endScreen() const {
+    return _lives < 3 ? flow_.endCodeBelowThreeMishaps : screen::kGameOver;
 }

@@ -38,9 +38,9 @@ class Level3 : public Level1 {
     void checkForConflicts() override;
     void activate36arr() override;
     void activate0612arr() override;
-    void endLevelTimerFunction() override;
 
   protected:
+    int endScreen() const override;
     Level3(bool soundOn, bool musicOn, bool voiceOn, int score, double lives, int timerInstance,
            Sounds* sounds, const ParallelShiftTable& flow);
     std::unique_ptr<Aircraft> createAircraft() override;

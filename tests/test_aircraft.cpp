@@ -14,19 +14,17 @@
 #include "shell/main.h"
 #include "shell/sounds.h"
 #include "shift/level1.h"
+#include "tests/shift_fixture.h"
 
 namespace {
 
-// Records every salary change on its way into the shift.
-class RecordingShift : public Level1 {
+using namespace shift_fixture;
+
+// Records every salary change and collision on its way into the shift.
+class RecordingShift : public PayRecording<Level1> {
   public:
-    using Level1::Level1;
-    std::vector<double> pays;
+    using PayRecording<Level1>::PayRecording;
     int collisions = 0;
-    void updateSalary(double amount) override {
-        pays.push_back(amount);
-        Level1::updateSalary(amount);
-    }
     void collision() override {
         ++collisions;
         Level1::collision();
@@ -36,17 +34,12 @@ class RecordingShift : public Level1 {
 class AircraftTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        plat::Engine::get().resetForTests();
-        plat::seedRandom(11);
-        plat::loadArt(std::string(NUVO_SOURCE_DIR) + "/assets");
+        resetWithArt(11);
         main_ = std::make_unique<Main>();
         auto s = std::make_unique<RecordingShift>(true, true, true, 30000, 0, 1, main_->sounds);
         shift = plat::Stage::get().addChild(std::move(s));
         // A quiet field: no timed arrivals, the initial flights gone.
-        if (shift->timer36) shift->timer36->stop();
-        if (shift->timer0612) shift->timer0612->stop();
-        for (Aircraft* a : shift->aircraftArray)
-            if (a->active) a->deletePlane();
+        clearField(shift);
         shift->pays.clear();
         main_->numTimesTaxiSymbolShown = 0;
     }
@@ -59,15 +52,6 @@ class AircraftTest : public ::testing::Test {
         Aircraft* a = shift->spawn(code);
         EXPECT_NE(a, nullptr);
         return a;
-    }
-    // Steps frames until `done` holds (at most `limit` frames); false if never.
-    template <class F>
-    bool stepUntil(F done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            plat::Engine::get().stepFrames(1);
-        }
-        return done();
     }
 
     std::unique_ptr<Main> main_;

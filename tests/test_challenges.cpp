@@ -428,8 +428,8 @@ TEST(ChallengeRoutes, EveryArrivalParksWhereItsDepartureStartsAndLeavesEarlier) 
         EXPECT_EQ(f.main->departures, 1);
         EXPECT_EQ(f.shift->pays.size(), 2u);
         if (auto lift = liftOffPoint(plan)) {
-            EXPECT_NEAR(a->posX, lift->x, 15);
-            std::printf("LIFT %s %.1f %.1f\n", plan.c_str(), a->posX, a->posY);
+            // Rolling north-east, the point's 15 px window opens 15 px short of it.
+            EXPECT_NEAR(a->posX, lift->x - 15, 1.5);
             EXPECT_NEAR(a->posY, lift->y, 15);
         }
         ASSERT_TRUE(f.fly(

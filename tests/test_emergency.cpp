@@ -20,30 +20,13 @@
 #include "shift/info_bar.h"
 #include "shift/level1_emr.h"
 #include "shift/overlays.h"
+#include "tests/shift_fixture.h"
 #include "tools/routemap/replay.h"
 
 namespace {
 
+using namespace shift_fixture;
 using plat::Engine;
-
-template <class T>
-std::vector<T*> childrenOf(const plat::DisplayObject* parent) {
-    std::vector<T*> out;
-    for (int i = 0; i < parent->numChildren(); ++i)
-        if (auto* c = dynamic_cast<T*>(parent->childAt(i))) out.push_back(c);
-    return out;
-}
-
-int countShown(const Level1* shift, const std::string& text) {
-    int n = 0;
-    for (Supervisor* s : childrenOf<Supervisor>(shift))
-        n += s->message == text;
-    return n;
-}
-
-bool shows(const Level1* shift, const std::string& text) {
-    return countShown(shift, text) > 0;
-}
 
 Aircraft_Emr* emr(Aircraft* a) {
     return static_cast<Aircraft_Emr*>(a);
@@ -53,26 +36,19 @@ const char* kMedicalText =
     "\nDO NOT attempt to delay or restrict this aircraft.  It's a medical emergency!";
 
 // The real shift started by Main through screen code 10.
-class EmrShiftTest : public ::testing::Test {
+class EmrShiftTest : public MainOnStage {
   protected:
     void SetUp() override {
-        Engine::get().resetForTests();
-        plat::seedRandom(11);
-        plat::loadArt(std::string(NUVO_SOURCE_DIR) + "/assets");
-        main_ = plat::Stage::get().addChild(std::make_unique<Main>());
+        putMainOnStage(11);
         main_->resetGameParameters();
         main_->nextEvent(screen::kEmergency, 1);
         shift = dynamic_cast<Level1_Emr*>(main_->current());
         ASSERT_NE(shift, nullptr);
     }
-    void TearDown() override { Engine::get().resetForTests(); }
 
     // No timed arrivals, nothing in play.
     void quiet() {
-        shift->timer36->stop();
-        shift->timer0612->stop();
-        for (Aircraft* a : shift->aircraftArray)
-            if (a->active) a->deletePlane();
+        clearField(shift);
         for (const char* n : replay::kStandNames)
             *shift->standFlag(n) = false;
     }
@@ -97,7 +73,6 @@ class EmrShiftTest : public ::testing::Test {
         return a;
     }
 
-    Main* main_ = nullptr;
     Level1_Emr* shift = nullptr;
 };
 
@@ -511,12 +486,6 @@ class RecordingEmr : public Level1_Emr {
 };
 
 using Field = replay::Field<RecordingEmr>;
-
-const replay::StandInfo& standInfo(const std::string& name) {
-    for (const auto& s : replay::stands())
-        if (s.stand == name) return s;
-    throw std::runtime_error("no stand " + name);
-}
 
 // Every arrival of the family, the emergency ones included, parks where the
 // departure of its stand starts; that departure then leaves by the edge.

@@ -15,18 +15,17 @@
 #include "shell/main.h"
 #include "shell/sounds.h"
 #include "shift/level1.h"
+#include "tests/shift_fixture.h"
 
 namespace {
 
+using namespace shift_fixture;
 using plat::Engine;
 
-class PanelTest : public ::testing::Test {
+class PanelTest : public MainOnStage {
   protected:
     void SetUp() override {
-        Engine::get().resetForTests();
-        plat::seedRandom(3);
-        plat::loadArt(std::string(NUVO_SOURCE_DIR) + "/assets");
-        main_ = plat::Stage::get().addChild(std::make_unique<Main>());
+        putMainOnStage(3);
         main_->nextEvent(screen::kLevel1, 1);
         shift = dynamic_cast<Level1*>(main_->current());
         ASSERT_NE(shift, nullptr);
@@ -35,23 +34,11 @@ class PanelTest : public ::testing::Test {
         ASSERT_NE(sounds, nullptr);
         holdVoiceQueue();
     }
-    void TearDown() override { Engine::get().resetForTests(); }
 
     // No timed arrivals and no initial flights: only what a test spawns.
     void quiet() {
-        if (shift->timer36) shift->timer36->stop();
-        if (shift->timer0612) shift->timer0612->stop();
-        for (Aircraft* a : shift->aircraftArray)
-            if (a->active) a->deletePlane();
+        clearField(shift);
         Engine::get().stepFrames(10);  // closing animations run out
-    }
-    // Keeps every queued clip in the queue: nothing starts playing.
-    void holdVoiceQueue() {
-        sounds->voiceArray.clear();
-        sounds->voiceArrayEmpty = false;
-    }
-    std::vector<std::string> clips() const {
-        return {sounds->voiceArray.begin(), sounds->voiceArray.end()};
     }
     // The read-back of `a`: its call sign, then `rest`, then the gap.
     static std::vector<std::string> readBack(const Aircraft* a, std::vector<std::string> rest) {
@@ -77,18 +64,8 @@ class PanelTest : public ::testing::Test {
         plat::Rect r = widget->getBounds(nullptr);
         plat::Stage::get().click(r.x + r.w / 2, r.y + r.h / 2);
     }
-    template <class F>
-    bool stepUntil(F done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            Engine::get().stepFrames(1);
-        }
-        return done();
-    }
 
-    Main* main_ = nullptr;
     Level1* shift = nullptr;
-    Sounds* sounds = nullptr;
 };
 
 // What a panel shows: "status[ v]" (v: lowered), then each visible button

@@ -21,25 +21,13 @@
 #include "shift/info_bar.h"
 #include "shift/level3.h"
 #include "shift/overlays.h"
+#include "tests/shift_fixture.h"
 #include "tools/routemap/replay.h"
 
 namespace {
 
+using namespace shift_fixture;
 using plat::Engine;
-
-template <class T>
-std::vector<T*> childrenOf(const plat::DisplayObject* parent) {
-    std::vector<T*> out;
-    for (int i = 0; i < parent->numChildren(); ++i)
-        if (auto* c = dynamic_cast<T*>(parent->childAt(i))) out.push_back(c);
-    return out;
-}
-
-bool shows(const Level1* shift, const std::string& text) {
-    for (Supervisor* s : childrenOf<Supervisor>(shift))
-        if (s->message == text) return true;
-    return false;
-}
 
 int indexIn(const plat::DisplayObject* parent, const plat::DisplayObject* child) {
     for (int i = 0; i < parent->numChildren(); ++i)
@@ -52,50 +40,29 @@ int activeCount(const Level1* s) {
                                           [](const Aircraft* a) { return a->active; }));
 }
 
-class Parallel : public ::testing::Test {
+class Parallel : public MainOnStage {
   protected:
     void SetUp() override {
-        Engine::get().resetForTests();
-        plat::seedRandom(11);
-        plat::loadArt(std::string(NUVO_SOURCE_DIR) + "/assets");
-        main_ = plat::Stage::get().addChild(std::make_unique<Main>());
+        putMainOnStage(11);
         main_->voiceOn = true;
         sounds = main_->sounds;
     }
-    void TearDown() override { Engine::get().resetForTests(); }
 
     Level3* start(bool west, int timerInstance = 1) {
-        main_->nextEvent(west ? screen::kLevel4 : screen::kLevel3, timerInstance);
-        auto* shift = dynamic_cast<Level3*>(main_->current());
-        EXPECT_NE(shift, nullptr);
+        auto* shift = startShift<Level3>(west ? screen::kLevel4 : screen::kLevel3, timerInstance);
         EXPECT_EQ(dynamic_cast<Level4*>(main_->current()) != nullptr, west);
         return shift;
     }
     // A started shift with its timers off and its field cleared.
     Level3* quiet(bool west) {
         Level3* s = start(west);
-        s->timer36->stop();
-        s->timer0612->stop();
-        for (Aircraft* a : s->aircraftArray)
-            if (a->active) a->deletePlane();
+        clearField(s);
         for (const char* n : replay::kStandNames)
             *s->standFlag(n) = false;
-        sounds->voiceArray.clear();
-        sounds->voiceArrayEmpty = false;  // keeps the queue from playing
+        holdVoiceQueue();
         return s;
     }
     static Aircraft3* a3(Aircraft* a) { return dynamic_cast<Aircraft3*>(a); }
-    void at(plat::Ms ms) { Engine::get().advance(ms - Engine::get().clock()); }
-    std::vector<std::string> clips() const {
-        return {sounds->voiceArray.begin(), sounds->voiceArray.end()};
-    }
-    bool queued(const std::string& clip) const {
-        const auto c = clips();
-        return std::find(c.begin(), c.end(), clip) != c.end();
-    }
-
-    Main* main_ = nullptr;
-    Sounds* sounds = nullptr;
 };
 
 // --- the shifts ---
@@ -575,12 +542,7 @@ TEST_F(Parallel, GroundInstructions) {
 
 std::string shown(const ControlPanel* cp) {
     std::string s = cp->lastInstructionGivenText->text;
-    const std::pair<const plat::ArtItem*, std::string> wides[] = {
-        {cp->button1, "1:" + cp->button1text->text + "=" + cp->instruction1},
-        {cp->button2, "2:" + cp->button2text->text + "=" + cp->instruction2},
-        {cp->button3, "3:" + cp->button3text->text + "=" + cp->instruction3}};
-    for (const auto& [b, text] : wides)
-        if (b->visible) s += " | " + text;
+    s += wideButtonsShown(cp);
     if (cp->button360Left->visible) s += " | 360";
     return s;
 }

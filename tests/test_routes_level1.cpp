@@ -12,27 +12,14 @@
 #include "routes/checkpoints.h"
 #include "routes/level_1/routes_level1.h"
 #include "shift/info_bar.h"
+#include "tests/shift_fixture.h"
 #include "tools/routemap/replay.h"
 
 namespace {
 
-class CountingShift : public Level1 {
-  public:
-    using Level1::Level1;
-    std::vector<double> pays;
-    void updateSalary(double amount) override {
-        pays.push_back(amount);
-        Level1::updateSalary(amount);
-    }
-};
-
+using shift_fixture::standInfo;
+using CountingShift = shift_fixture::PayRecording<Level1>;
 using Field = replay::Field<CountingShift>;
-
-const replay::StandInfo& standInfo(const std::string& name) {
-    for (const auto& s : replay::stands())
-        if (s.stand == name) return s;
-    throw std::runtime_error("no stand " + name);
-}
 
 ArrivalScript* arrivalScript(Aircraft* a) {
     return dynamic_cast<ArrivalScript*>(a->flight);

@@ -20,29 +20,18 @@
 #include "shift/info_bar.h"
 #include "shift/level1.h"
 #include "shift/overlays.h"
+#include "tests/shift_fixture.h"
 
 namespace {
 
+using namespace shift_fixture;
 using plat::Engine;
-
-template <class T>
-std::vector<T*> childrenOf(const plat::DisplayObject* parent) {
-    std::vector<T*> out;
-    for (int i = 0; i < parent->numChildren(); ++i)
-        if (auto* c = dynamic_cast<T*>(parent->childAt(i))) out.push_back(c);
-    return out;
-}
 
 std::vector<std::string> supervisorTexts(const Level1* shift) {
     std::vector<std::string> out;
     for (Supervisor* s : childrenOf<Supervisor>(shift))
         out.push_back(s->message);
     return out;
-}
-
-bool shows(const Level1* shift, const std::string& text) {
-    const auto texts = supervisorTexts(shift);
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
 // A route script that only records the unloading-wait calls.
@@ -53,25 +42,11 @@ class WaitProbe : public RouteScript {
     void restartTimer() override { ++restarted; }
 };
 
-class ShiftTest : public ::testing::Test {
+class ShiftTest : public MainOnStage {
   protected:
-    void SetUp() override {
-        Engine::get().resetForTests();
-        plat::seedRandom(5);
-        plat::loadArt(std::string(NUVO_SOURCE_DIR) + "/assets");
-        main_ = plat::Stage::get().addChild(std::make_unique<Main>());
-    }
-    void TearDown() override { Engine::get().resetForTests(); }
+    void SetUp() override { putMainOnStage(5); }
 
-    // Starts screen code 2 with the argument, as the menus do.
-    Level1* start(int timerInstance) {
-        main_->nextEvent(screen::kLevel1, timerInstance);
-        auto* shift = dynamic_cast<Level1*>(main_->current());
-        EXPECT_NE(shift, nullptr);
-        return shift;
-    }
-    // Moves the clock to `ms` after the start.
-    void at(plat::Ms ms) { Engine::get().advance(ms - Engine::get().clock()); }
+    Level1* start(int timerInstance) { return startShift<Level1>(screen::kLevel1, timerInstance); }
 
     // Leaves exactly two active aircraft on a still field, for pair rules.
     std::pair<Aircraft*, Aircraft*> pair(Level1* shift) {
@@ -94,8 +69,6 @@ class ShiftTest : public ::testing::Test {
         a->heading = a->headingAssigned = heading;
         a->speed = speed;
     }
-
-    Main* main_ = nullptr;
 };
 
 // --- set-up ---

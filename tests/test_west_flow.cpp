@@ -22,51 +22,21 @@
 #include "shift/info_bar.h"
 #include "shift/level2.h"
 #include "shift/overlays.h"
+#include "tests/shift_fixture.h"
 #include "tools/routemap/replay.h"
 
 namespace {
 
+using namespace shift_fixture;
 using plat::Engine;
-
-template <class T>
-std::vector<T*> childrenOf(const plat::DisplayObject* parent) {
-    std::vector<T*> out;
-    for (int i = 0; i < parent->numChildren(); ++i)
-        if (auto* c = dynamic_cast<T*>(parent->childAt(i))) out.push_back(c);
-    return out;
-}
-
-bool shows(const Level1* shift, const std::string& text) {
-    for (Supervisor* s : childrenOf<Supervisor>(shift))
-        if (s->message == text) return true;
-    return false;
-}
-
-int supervisorCount(const Level1* shift) {
-    return static_cast<int>(childrenOf<Supervisor>(shift).size());
-}
 
 // --- the shift on a real Main ---
 
-class WestShift : public ::testing::Test {
+class WestShift : public MainOnStage {
   protected:
-    void SetUp() override {
-        Engine::get().resetForTests();
-        plat::seedRandom(5);
-        plat::loadArt(std::string(NUVO_SOURCE_DIR) + "/assets");
-        main_ = plat::Stage::get().addChild(std::make_unique<Main>());
-    }
-    void TearDown() override { Engine::get().resetForTests(); }
+    void SetUp() override { putMainOnStage(5); }
 
-    Level2* start(int timerInstance) {
-        main_->nextEvent(screen::kLevel2, timerInstance);
-        auto* shift = dynamic_cast<Level2*>(main_->current());
-        EXPECT_NE(shift, nullptr);
-        return shift;
-    }
-    void at(plat::Ms ms) { Engine::get().advance(ms - Engine::get().clock()); }
-
-    Main* main_ = nullptr;
+    Level2* start(int timerInstance) { return startShift<Level2>(screen::kLevel2, timerInstance); }
 };
 
 TEST_F(WestShift, SetUpPlacesThreeFlightsAndNoSmallAircraftBefore80s) {
@@ -267,16 +237,7 @@ TEST_F(WestShift, ContinuousPlayAtNightStartsDarkAndStillShowsTheSlowJetText) {
 
 // --- routes, replayed on a quiet shift ---
 
-class CountingShift : public Level2 {
-  public:
-    using Level2::Level2;
-    std::vector<double> pays;
-    void updateSalary(double amount) override {
-        pays.push_back(amount);
-        Level2::updateSalary(amount);
-    }
-};
-
+using CountingShift = PayRecording<Level2>;
 using Field = replay::Field<CountingShift>;
 
 struct Stand {
@@ -657,13 +618,10 @@ TEST(WestAircraft, TaxiHoldAndCrossRules) {
 
 // --- the panel ---
 
-class WestPanel : public ::testing::Test {
+class WestPanel : public MainOnStage {
   protected:
     void SetUp() override {
-        Engine::get().resetForTests();
-        plat::seedRandom(3);
-        plat::loadArt(std::string(NUVO_SOURCE_DIR) + "/assets");
-        main_ = plat::Stage::get().addChild(std::make_unique<Main>());
+        putMainOnStage(3);
         main_->voiceOn = true;
         main_->nextEvent(screen::kLevel2, 1);
         shift = dynamic_cast<Level2*>(main_->current());
@@ -671,39 +629,23 @@ class WestPanel : public ::testing::Test {
         shift->timer36->stop();
         shift->timer0612->stop();
         sounds = main_->sounds;
-        sounds->voiceArray.clear();
-        sounds->voiceArrayEmpty = false;  // keeps the queue from playing
+        holdVoiceQueue();
     }
-    void TearDown() override { Engine::get().resetForTests(); }
 
     ControlPanel* open(Aircraft* a) {
         a->showPanel();
         EXPECT_NE(dynamic_cast<ControlPanel2*>(a->controlPanel), nullptr);
         return a->controlPanel;
     }
-    std::vector<std::string> clips() const {
-        return {sounds->voiceArray.begin(), sounds->voiceArray.end()};
-    }
-    bool queued(const std::string& clip) const {
-        const auto c = clips();
-        return std::find(c.begin(), c.end(), clip) != c.end();
-    }
 
-    Main* main_ = nullptr;
     Level2* shift = nullptr;
-    Sounds* sounds = nullptr;
 };
 
 // "status[ v] | 1:label=key ..." and the pairs by label.
 std::string shown(const ControlPanel* cp) {
     std::string s = cp->lastInstructionGivenText->text;
     if (cp->lastInstructionGivenText->y == ControlPanel::kStatusLoweredY) s += " v";
-    const std::pair<const plat::ArtItem*, std::string> wides[] = {
-        {cp->button1, "1:" + cp->button1text->text + "=" + cp->instruction1},
-        {cp->button2, "2:" + cp->button2text->text + "=" + cp->instruction2},
-        {cp->button3, "3:" + cp->button3text->text + "=" + cp->instruction3}};
-    for (const auto& [b, text] : wides)
-        if (b->visible) s += " | " + text;
+    s += wideButtonsShown(cp);
     if (cp->button3->visible && cp->button3->y == ControlPanel::kButton3RaisedY) s += "^";
     for (const auto& [b, t] : {std::pair{cp->buttonLeft, cp->buttonLefttext},
                                {cp->buttonRight, cp->buttonRighttext},

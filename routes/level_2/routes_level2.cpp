@@ -21,30 +21,6 @@ const char* const kStands[] = {"apron1stand1", "apron1stand2", "apron1stand3", "
                                "apron2stand1", "apron2stand2", "apron2stand3", "apron2stand4",
                                "apron3stand1", "apron3stand2"};
 
-// Within 15 px of the window's centre on both axes, and the box point inside
-// the body's box.
-Test pointPair(double wx, double wy, double bx, double by) {
-    auto fn = [=](RouteScript& s) {
-        const plat::ArtItem* body = s.p->body;
-        if (!body) return false;
-        const plat::Point b = s.gp->globalToLocal(body->localToGlobal({0, 0}));
-        if (std::abs(b.x - wx) > 15 || std::abs(b.y - wy) > 15) return false;
-        return body->getBounds(s.gp).contains(bx, by);
-    };
-    return Test(fn, Test::Point, wx, wy);
-}
-
-// Holding release of the jet aprons: the waiting jet rolls again from its
-// stand assignment point, which it has never left.
-Op releaseJet(int apron) {
-    return op([apron](RouteScript& s) {
-        Aircraft** slot = holdingSlot(*s.gp, apron);
-        if (!slot || !*slot) return;
-        (*slot)->speed = 0.006;
-        *slot = nullptr;
-    });
-}
-
 // Stand assignment point of a jet apron.
 Op parkJetOn(int apron, int firstTurnIn) {
     return op([=](RouteScript& s) { static_cast<WestArrival&>(s).parkJet(apron, firstTurnIn); });
@@ -203,7 +179,7 @@ void Departure30::build(Table& t) {
         // End of the pushback, back on the south apron's lane.
         {0,
          bearingAtMost(178, 474, 240),
-         {fauxBackup(), fly({.speed = 0.0, .heading = 60}), freeStand(), releaseJet(1)},
+         {fauxBackup(), fly({.speed = 0.0, .heading = 60}), freeStand(), releaseJetHolder(1)},
          1},
         {1, headingIs(60), {fly({.speed = 0.006})}, 2},
         {2, point(301, 404), {holdForLineUp()}, 3},  // hold short of 30
@@ -222,7 +198,7 @@ void Departure24::build(Table& t) {
         // End of the pushback, back on the west apron's lane.
         {0,
          bearingAtLeast(116, 432, 170),
-         {fauxBackup(), fly({.speed = 0.0, .heading = 170}), freeStand(), releaseJet(2),
+         {fauxBackup(), fly({.speed = 0.0, .heading = 170}), freeStand(), releaseJetHolder(2),
           runwayRef("30")},
          1},
         {1, headingIs(170), {fly({.speed = 0.006})}, 2},
@@ -230,9 +206,9 @@ void Departure24::build(Table& t) {
         {3, point(215, 354), {holdForCrossing()}, 4},  // hold short of 30
         {4, point(218, 352), {fly({.phase = "taxiing"})}, 5},
         {5, point(301, 306), {fly({.heading = 113})}, 6},
-        {6, pointPair(307, 321, 306, 320), {holdForLineUp()}, 7},  // hold short of 24
-        {7, pointPair(318, 327, 319, 328), {runwayEntry(240)}, 8},
-        {8, pointPair(298, 339, 287, 347), {lineUpPoint()}, 9},
+        {6, pointApart(307, 321, 306, 320), {holdForLineUp()}, 7},  // hold short of 24
+        {7, pointApart(318, 327, 319, 328), {runwayEntry(240)}, 8},
+        {8, pointApart(298, 339, 287, 347), {lineUpPoint()}, 9},
         {9, point(269, 356), {fly({.speed = 0.01})}, 10},
         {10, point(233, 376), {fly({.speed = 0.014})}, 11},
         {11, point(184, 405), {fly({.speed = &Aircraft::normalSpeed})}, 12},

@@ -42,17 +42,6 @@ Pre backOntoExit(double pastY, double x, double y) {
     };
 }
 
-Test pointWindow(double wx, double wy, double bx, double by) {
-    auto fn = [=](RouteScript& s) {
-        const plat::ArtItem* body = s.p->body;
-        if (!body) return false;
-        const plat::Point b = s.gp->globalToLocal(body->localToGlobal({0, 0}));
-        if (std::abs(b.x - wx) > 15 || std::abs(b.y - wy) > 15) return false;
-        return body->getBounds(s.gp).contains(bx, by);
-    };
-    return Test(fn, Test::Point, wx, wy);
-}
-
 Op byApron(int apron, Fx yes, int yesNext, Fx no, int noNext) {
     const Op onYes = fly(yes);
     const Op onNo = fly(no);
@@ -63,15 +52,6 @@ Op byApron(int apron, Fx yes, int yesNext, Fx no, int noNext) {
                     onNo.fn(s, noNext);
             },
             true};
-}
-
-Op releaseJetHolder(int apron) {
-    return op([apron](RouteScript& s) {
-        Aircraft** slot = holdingSlot(*s.gp, apron);
-        if (!slot || !*slot) return;
-        (*slot)->speed = 0.006;
-        *slot = nullptr;
-    });
 }
 
 Op parkJetOn(int flags) {

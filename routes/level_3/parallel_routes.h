@@ -44,15 +44,10 @@ Test reintercept(double x, const double (&ys)[6], bool above, int heading);
 // turn-off: it is put back where a landing roll turns off (x, y), so that it
 // meets the taxiway behind the exit like any landed jet.
 Pre backOntoExit(double pastY, double x, double y);
-// Within 15 px of (wx, wy) on both axes, and (bx, by) inside the body's box.
-Test pointWindow(double wx, double wy, double bx, double by);
 
 // One step by the aircraft's apron: `yes` and its next index for `apron`,
 // `no` and its next index for any other.
 Op byApron(int apron, Fx yes, int yesNext, Fx no, int noNext);
-// Holding release of a jet apron: the holder, still on its stand assignment
-// point, rolls again and retries the assignment.
-Op releaseJetHolder(int apron);
 // Stand assignment point of a jet apron: the stand flags and holding slot
 // of `flags` (1 or 2), stand legs from checkpoint 8.
 Op parkJetOn(int flags);

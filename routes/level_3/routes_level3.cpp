@@ -102,8 +102,8 @@ void Arrival09::build(Table& t) {
         {9, point(695, 135), {fly({.heading = 270})}, 10},
         {10, point(651, 123), {setIndex(11), parkSmallOn()}, kByAction},  // stand assignment
     });
-    t.set(smallStand(11, point(625, 124), 620, 180));                  // stand 2
-    t.set(smallStand(15, pointWindow(594, 124, 595, 124), 620, 180));  // stand 1
+    t.set(smallStand(11, point(625, 124), 620, 180));                 // stand 2
+    t.set(smallStand(15, pointApart(594, 124, 595, 124), 620, 180));  // stand 1
 }
 
 // --- departures ---

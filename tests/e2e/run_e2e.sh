@@ -13,23 +13,10 @@ SKIP=77
 PLAY_X=500
 PLAY_Y=445
 
-for tool in Xvfb xdotool import convert; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed"
-        exit $SKIP
-    fi
-done
-
-WORK=$(mktemp -d)
-XPID=""
-GPID=""
-cleanup() {
-    [ -n "$GPID" ] && kill "$GPID" 2>/dev/null
-    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+# shellcheck source-path=SCRIPTDIR
+. "$(dirname "$0")/xvfb_lib.sh"
+e2e_need_x_tools
+e2e_make_work
 
 fail() {
     echo "FAIL: $*"
@@ -41,35 +28,8 @@ fail() {
     exit 1
 }
 
-# Xvfb picks a free display number itself and reports it.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-XPID=$!
-DISPLAY_NUM=""
-for _ in $(seq 1 150); do
-    DISPLAY_NUM=$(tr -dc '0-9' <"$WORK/display" 2>/dev/null)
-    [ -n "$DISPLAY_NUM" ] && break
-    kill -0 "$XPID" 2>/dev/null || break
-    sleep 0.1
-done
-[ -n "$DISPLAY_NUM" ] || fail "Xvfb did not start: $(tail -n 3 "$WORK/xvfb.log")"
-
-export DISPLAY=":$DISPLAY_NUM"
-export SDL_AUDIODRIVER=dummy
-export XDG_DATA_HOME="$WORK/data"  # the local store goes here, not into the real home
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"  # X and GL libraries keep their caches
-unset NUVO_SCORE_SERVER
-
-"$BIN" >"$WORK/game.log" 2>&1 &
-GPID=$!
-
-WID=""
-for _ in $(seq 1 600); do
-    WID=$(xdotool search --name '^NUVO$' 2>/dev/null | head -n 1)
-    [ -n "$WID" ] && break
-    kill -0 "$GPID" 2>/dev/null || fail "the game exited before its window appeared"
-    sleep 0.1
-done
-[ -n "$WID" ] || fail "no window named NUVO within 60 s"
+e2e_start_xvfb
+e2e_start_game 60
 
 # Pixel probes: the window must show a picture (several colours, not all dark).
 # Retry a while: the first frames may still be loading.

@@ -14,23 +14,10 @@ PLAY_X=500 PLAY_Y=445          # intro: PLAY
 NIGHT_X=702 NIGHT_Y=382        # options: the "Night" box
 MENU_X=870 MENU_Y=643          # options: MENU
 
-for tool in Xvfb xdotool import convert; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed"
-        exit $SKIP
-    fi
-done
-
-WORK=$(mktemp -d)
-XPID=""
-GPID=""
-cleanup() {
-    [ -n "$GPID" ] && kill "$GPID" 2>/dev/null
-    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+# shellcheck source-path=SCRIPTDIR
+. "$(dirname "$0")/xvfb_lib.sh"
+e2e_need_x_tools
+e2e_make_work
 
 fail() {
     echo "FAIL: $*"
@@ -39,40 +26,8 @@ fail() {
     exit 1
 }
 
-DISPLAY_NUM=""
-for n in $(seq 161 230); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-        DISPLAY_NUM=$n
-        break
-    fi
-done
-[ -n "$DISPLAY_NUM" ] || fail "no free X display number"
-
-Xvfb ":$DISPLAY_NUM" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XPID=$!
-for _ in $(seq 1 100); do
-    [ -e "/tmp/.X11-unix/X$DISPLAY_NUM" ] && break
-    sleep 0.1
-done
-[ -e "/tmp/.X11-unix/X$DISPLAY_NUM" ] || fail "Xvfb did not start"
-
-export DISPLAY=":$DISPLAY_NUM"
-export SDL_AUDIODRIVER=dummy
-export XDG_DATA_HOME="$WORK/data"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-unset NUVO_SCORE_SERVER
-
-"$BIN" >"$WORK/game.log" 2>&1 &
-GPID=$!
-
-WID=""
-for _ in $(seq 1 300); do
-    WID=$(xdotool search --name '^NUVO$' 2>/dev/null | head -n 1)
-    [ -n "$WID" ] && break
-    kill -0 "$GPID" 2>/dev/null || fail "the game exited before its window appeared"
-    sleep 0.1
-done
-[ -n "$WID" ] || fail "no window named NUVO within 30 s"
+e2e_start_xvfb
+e2e_start_game 30
 
 shot() { import -window "$WID" "$WORK/shot.png" 2>/dev/null; }
 # Pixels of the intro title's warm yellow in the whole window.
