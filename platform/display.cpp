@@ -457,17 +457,9 @@ void Stage::mouseMove(double x, double y) {
     }
 }
 
-void Stage::keyDown(int keyCode) {
-    if (focus_ && focus_->input && keyCode == 8 && !focus_->text.empty()) {
-        popUtf8(focus_->text);
-        if (focus_->onChange) {
-            auto fn = focus_->onChange;
-            DispatchGuard guard;
-            fn();
-        }
-    }
-    KeyEvent ev;
-    ev.keyCode = keyCode;
+// Listeners added while the event runs wait for the next one; removed ones
+// are dropped after it.
+void Stage::notifyKeyListeners(const KeyEvent& ev) {
     {
         DispatchGuard guard;
         const std::size_t n = keyListeners_.size();
@@ -479,6 +471,20 @@ void Stage::keyDown(int keyCode) {
     }
     std::erase_if(keyListeners_, [](const KeyListener& k) { return !k.fn; });
     Engine::get().collectGarbage();
+}
+
+void Stage::keyDown(int keyCode) {
+    if (focus_ && focus_->input && keyCode == 8 && !focus_->text.empty()) {
+        popUtf8(focus_->text);
+        if (focus_->onChange) {
+            auto fn = focus_->onChange;
+            DispatchGuard guard;
+            fn();
+        }
+    }
+    KeyEvent ev;
+    ev.keyCode = keyCode;
+    notifyKeyListeners(ev);
 }
 
 void Stage::textInput(const std::string& utf8) {
@@ -506,17 +512,7 @@ void Stage::textInput(const std::string& utf8) {
     }
     KeyEvent ev;
     ev.text = utf8;
-    {
-        DispatchGuard guard;
-        const std::size_t n = keyListeners_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            if (!keyListeners_[i].fn) continue;
-            auto fn = keyListeners_[i].fn;
-            fn(ev);
-        }
-    }
-    std::erase_if(keyListeners_, [](const KeyListener& k) { return !k.fn; });
-    Engine::get().collectGarbage();
+    notifyKeyListeners(ev);
 }
 
 int Stage::addKeyListener(std::function<void(const KeyEvent&)> fn, DisplayObject* owner) {

@@ -347,6 +347,7 @@ class Stage : public DisplayObject {
   private:
     Stage();
     void dispatch(DisplayObject* target, MouseHandler DisplayObject::*which, double x, double y);
+    void notifyKeyListeners(const KeyEvent& ev);
     Point mouse_;
     bool buttonDown_ = false;
     DisplayObject* pressed_ = nullptr;
