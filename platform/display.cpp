@@ -473,14 +473,19 @@ void Stage::notifyKeyListeners(const KeyEvent& ev) {
     Engine::get().collectGarbage();
 }
 
+// The focused field's text changed: run its change handler (a copy, since it
+// may replace itself).
+void Stage::focusChanged() {
+    if (!focus_ || !focus_->onChange) return;
+    auto fn = focus_->onChange;
+    DispatchGuard guard;
+    fn();
+}
+
 void Stage::keyDown(int keyCode) {
     if (focus_ && focus_->input && keyCode == 8 && !focus_->text.empty()) {
         popUtf8(focus_->text);
-        if (focus_->onChange) {
-            auto fn = focus_->onChange;
-            DispatchGuard guard;
-            fn();
-        }
+        focusChanged();
     }
     KeyEvent ev;
     ev.keyCode = keyCode;
@@ -503,11 +508,7 @@ void Stage::textInput(const std::string& utf8) {
         }
         if (!add.empty()) {
             focus_->text += add;
-            if (focus_->onChange) {
-                auto fn = focus_->onChange;
-                DispatchGuard guard;
-                fn();
-            }
+            focusChanged();
         }
     }
     KeyEvent ev;

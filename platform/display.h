@@ -348,6 +348,7 @@ class Stage : public DisplayObject {
     Stage();
     void dispatch(DisplayObject* target, MouseHandler DisplayObject::*which, double x, double y);
     void notifyKeyListeners(const KeyEvent& ev);
+    void focusChanged();
     Point mouse_;
     bool buttonDown_ = false;
     DisplayObject* pressed_ = nullptr;

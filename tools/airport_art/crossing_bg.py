@@ -216,6 +216,27 @@ def draw_runway(svg, look, a, b, width, name_a, name_b):
                 svg.add(f'<circle cx="{c[0]:.1f}" cy="{c[1]:.1f}" r="1" fill="{col}"/>')
 
 
+def draw_fields(svg, look, fields):
+    """Farm fields in two shades, each with furrows across it."""
+    for i, f in enumerate(fields):
+        colour = look["field"] if i % 2 == 0 else look["field2"]
+        svg.add(f'<polygon points="{pts(f)}" fill="{colour}" opacity="0.75"/>')
+        (ax, ay), (bx, by), (cx, cy), (ex, ey) = f
+        for k in range(1, 8):
+            t = k / 8
+            p = (ax + (ex - ax) * t, ay + (ey - ay) * t)
+            q = (bx + (cx - bx) * t, by + (cy - by) * t)
+            svg.add(f'<line x1="{p[0]:.1f}" y1="{p[1]:.1f}" x2="{q[0]:.1f}" y2="{q[1]:.1f}" '
+                    f'stroke="{look["grass1"]}" stroke-width="1" opacity="0.35"/>')
+
+
+def draw_patches(svg, look, patches):
+    """Lighter patches of grass, as (cx, cy, rx, ry) ellipses."""
+    for cx, cy, rx, ry in patches:
+        svg.add(f'<ellipse cx="{cx}" cy="{cy}" rx="{rx}" ry="{ry}" fill="{look["patch"]}" '
+                f'opacity="0.5"/>')
+
+
 def draw_background(svg, look, dx):
     x0 = -dx
     svg.add(f'<rect x="{x0 - 400}" y="0" width="{W + 800}" height="{H}" fill="url(#grass)"/>')
@@ -233,21 +254,10 @@ def draw_background(svg, look, dx):
         [(1080, 60), (1300, 40), (1330, 230), (1100, 250)],
         [(1060, 420), (1290, 400), (1320, 600), (1080, 620)],
     ]
-    for i, f in enumerate(fields):
-        colour = look["field"] if i % 2 == 0 else look["field2"]
-        svg.add(f'<polygon points="{pts(f)}" fill="{colour}" opacity="0.75"/>')
-        # furrows
-        (ax, ay), (bx, by), (cx, cy), (ex, ey) = f
-        for k in range(1, 8):
-            t = k / 8
-            p = (ax + (ex - ax) * t, ay + (ey - ay) * t)
-            q = (bx + (cx - bx) * t, by + (cy - by) * t)
-            svg.add(f'<line x1="{p[0]:.1f}" y1="{p[1]:.1f}" x2="{q[0]:.1f}" y2="{q[1]:.1f}" '
-                    f'stroke="{look["grass1"]}" stroke-width="1" opacity="0.35"/>')
-    for cx, cy, rx, ry in [(380, 640, 70, 30), (200, 700, 90, 25), (950, 650, 60, 40),
-                           (420, 120, 40, 25), (640, 120, 80, 30), (900, 250, 40, 60)]:
-        svg.add(f'<ellipse cx="{cx}" cy="{cy}" rx="{rx}" ry="{ry}" fill="{look["patch"]}" '
-                f'opacity="0.5"/>')
+    draw_fields(svg, look, fields)
+    draw_patches(svg, look, [
+        (380, 640, 70, 30), (200, 700, 90, 25), (950, 650, 60, 40),
+        (420, 120, 40, 25), (640, 120, 80, 30), (900, 250, 40, 60)])
     # a river in the south-west and a pond
     svg.add(f'<path d="M-400,610 C-200,560 0,640 150,610 S380,690 470,725" fill="none" '
             f'stroke="{look["water"]}" stroke-width="9" stroke-linecap="round"/>')

@@ -121,20 +121,10 @@ def draw_background(svg, look):
         [(1020, 150), (1280, 130), (1300, 320), (1040, 340)],
         [(1000, -250), (1250, -270), (1270, -60), (1020, -40)],
     ]
-    for i, f in enumerate(fields):
-        colour = look["field"] if i % 2 == 0 else look["field2"]
-        svg.add(f'<polygon points="{cb.pts(f)}" fill="{colour}" opacity="0.75"/>')
-        (ax, ay), (bx, by), (cx, cy), (ex, ey) = f
-        for k in range(1, 8):
-            t = k / 8
-            p = (ax + (ex - ax) * t, ay + (ey - ay) * t)
-            q = (bx + (cx - bx) * t, by + (cy - by) * t)
-            svg.add(f'<line x1="{p[0]:.1f}" y1="{p[1]:.1f}" x2="{q[0]:.1f}" y2="{q[1]:.1f}" '
-                    f'stroke="{look["grass1"]}" stroke-width="1" opacity="0.35"/>')
-    for cx, cy, rx, ry in [(420, 520, 60, 30), (800, 80, 60, 30), (880, 300, 40, 50),
-                           (380, 150, 50, 30), (700, 520, 70, 35), (1150, 420, 60, 30)]:
-        svg.add(f'<ellipse cx="{cx}" cy="{cy}" rx="{rx}" ry="{ry}" fill="{look["patch"]}" '
-                f'opacity="0.5"/>')
+    cb.draw_fields(svg, look, fields)
+    cb.draw_patches(svg, look, [
+        (420, 520, 60, 30), (800, 80, 60, 30), (880, 300, 40, 50),
+        (380, 150, 50, 30), (700, 520, 70, 35), (1150, 420, 60, 30)])
     svg.add(f'<path d="M-60,640 C150,600 300,700 520,660 S820,760 1000,700" fill="none" '
             f'stroke="{look["water"]}" stroke-width="9" stroke-linecap="round"/>')
     road = look["road"]
