@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -110,6 +111,78 @@ class PayRecording : public Shift {
     }
 };
 
+// One supervisor message as the shift showed it: when (clock ms), mood, text.
+struct Said {
+    plat::Ms at = 0;
+    std::string mood;
+    std::string text;
+    bool operator==(const Said&) const = default;
+};
+
+inline void PrintTo(const Said& s, std::ostream* os) {
+    std::string text;
+    for (char c : s.text)
+        text += c == '\n' ? std::string("\\n") : std::string(1, c);
+    *os << "{" << s.at << " ms, " << s.mood << ", \"" << text << "\"}";
+}
+
+// A shift whose supervisor messages are written to `log`, which outlives it
+// (the messages themselves leave the field after their frames).
+template <class Shift>
+class SayRecording : public Shift {
+  public:
+    using Shift::Shift;
+    std::vector<Said>* log = nullptr;
+    void showSupervisor(const std::string& mood, const std::string& text) override {
+        if (log) log->push_back({plat::Engine::get().clock(), mood, text});
+        Shift::showSupervisor(mood, text);
+    }
+};
+
+// A shift as a test holds it. Every use checks that the shift still runs, so
+// a test whose shift ended early fails at that use (an exception the test
+// runner reports) instead of reading a freed shift and aborting the binary.
+// raw() is for identity only and is never dereferenced.
+template <class S>
+class Held {
+  public:
+    Held() = default;
+    explicit Held(S* shift) : shift_(shift), freed_(std::make_shared<bool>(false)) {
+        if (!shift_) return;
+        // A timer the shift owns, never started: it is destroyed with the
+        // shift, and with it the guard that marks the shift freed.
+        struct Guard {
+            std::shared_ptr<bool> freed;
+            ~Guard() {
+                if (freed) *freed = true;
+            }
+        };
+        auto guard = std::make_shared<Guard>();
+        guard->freed = freed_;
+        shift_->makeTimer(1, 1)->onComplete = [guard] {};
+    }
+
+    // The shift exists and has not ended.
+    bool running() const { return shift_ && !*freed_ && !shift_->destroyed() && !shift_->ended(); }
+    S* get() const {
+        if (!running())
+            throw std::logic_error(shift_ ? "the shift has ended; the test used it afterwards"
+                                          : "no shift");
+        return shift_;
+    }
+    S* operator->() const { return get(); }
+    S& operator*() const { return *get(); }
+    operator S*() const { return get(); }
+    S* raw() const { return shift_; }
+
+    friend bool operator==(const plat::DisplayObject* o, const Held& h) { return o == h.shift_; }
+    friend void PrintTo(const Held& h, std::ostream* os) { *os << "shift at " << h.shift_; }
+
+  private:
+    S* shift_ = nullptr;
+    std::shared_ptr<bool> freed_;
+};
+
 }  // namespace shift_fixture
 
 // A real Main on the stage; each suite picks its seed in SetUp.
@@ -121,13 +194,14 @@ class MainOnStage : public ::testing::Test {
     }
     void TearDown() override { plat::Engine::get().resetForTests(); }
 
-    // Starts screen `code` with the argument, as the menus do.
+    // Starts screen `code` with the argument, as the menus do; the shift is
+    // held so that a use after its end fails the test.
     template <class S>
-    S* startShift(int code, int timerInstance) {
+    shift_fixture::Held<S> startShift(int code, int timerInstance) {
         main_->nextEvent(code, timerInstance);
         auto* shift = dynamic_cast<S*>(main_->current());
         EXPECT_NE(shift, nullptr);
-        return shift;
+        return shift_fixture::Held<S>(shift);
     }
 
     // Keeps every queued clip in the queue: nothing starts playing.

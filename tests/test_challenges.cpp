@@ -20,6 +20,7 @@
 #include "shift/info_bar.h"
 #include "shift/level1_challenges.h"
 #include "shift/overlays.h"
+#include "tests/shift_fixture.h"
 #include "tools/routemap/replay.h"
 
 namespace {
@@ -83,10 +84,11 @@ class ChallengeTest : public ::testing::Test {
 
     // Starts screen code 11 with the mode; the app-level pause keeps the
     // traffic still while timers and clocks run on.
-    Level1_Challenges* start(int mode, bool still = true) {
+    shift_fixture::Held<Level1_Challenges> start(int mode, bool still = true) {
         main_->nextEvent(screen::kChallenge, mode);
-        auto* shift = dynamic_cast<Level1_Challenges*>(main_->current());
-        EXPECT_NE(shift, nullptr);
+        shift_fixture::Held<Level1_Challenges> shift(
+            dynamic_cast<Level1_Challenges*>(main_->current()));
+        EXPECT_TRUE(shift.running());
         main_->paused = still;
         t0_ = Engine::get().clock();
         return shift;
@@ -131,7 +133,7 @@ TEST_F(ChallengeTest, EachModeSetsUpItsPoolFlightsClockAndText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         main_->score = 30000;
-        Level1_Challenges* s = start(c.mode);
+        auto s = start(c.mode);
         EXPECT_EQ(s->aircraftArray.size(), c.pool);
         EXPECT_EQ(active(s), c.active);
         EXPECT_EQ(dynamic_cast<Aircraft_Challenges*>(s->aircraftArray[0]) != nullptr, true);
@@ -163,7 +165,7 @@ TEST_F(ChallengeTest, EachModeSetsUpItsPoolFlightsClockAndText) {
 }
 
 TEST_F(ChallengeTest, HowLongRunsFiveTimedStagesThenOnlyLightTraffic) {
-    Level1_Challenges* s = start(1);
+    auto s = start(1);
     EXPECT_EQ(s->timerInstance, 1);
     at(72000);
     EXPECT_EQ(s->timerInstance, 2);
@@ -183,7 +185,7 @@ TEST_F(ChallengeTest, HowLongRunsFiveTimedStagesThenOnlyLightTraffic) {
 }
 
 TEST_F(ChallengeTest, HowLongMishapStopsTheClockForGoodAndEndsWithItsTime) {
-    Level1_Challenges* s = start(1);
+    auto s = start(1);
     at(65000);
     s->collision();
     s->collision();  // absorbed by the collision guard
@@ -203,7 +205,7 @@ TEST_F(ChallengeTest, HowLongMishapStopsTheClockForGoodAndEndsWithItsTime) {
 }
 
 TEST_F(ChallengeTest, QuitHowLongWhilePausedKeepsTheTimeUpToThePause) {
-    Level1_Challenges* s = start(1);
+    auto s = start(1);
     at(30000);
     s->infoBar->pauseFunction();
     at(90000);
@@ -215,7 +217,7 @@ TEST_F(ChallengeTest, QuitHowLongWhilePausedKeepsTheTimeUpToThePause) {
 }
 
 TEST_F(ChallengeTest, CountdownCompletesOnceAfter299sAndPausesKeepItsTime) {
-    Level1_Challenges* s = start(7);
+    auto s = start(7);
     at(100000);
     s->infoBar->pauseFunction();
     at(160000);
@@ -248,7 +250,7 @@ TEST_F(ChallengeTest, CountdownCompletesOnceAfter299sAndPausesKeepItsTime) {
 TEST_F(ChallengeTest, OneStageModesRepeatTheirStageAndAMishapLeavesTheCountdownRunning) {
     const std::string groundStop =
         "There is a nation-wide ground stop.  How many planes can you park?";
-    Level1_Challenges* s = start(8);
+    auto s = start(8);
     at(599999);
     EXPECT_EQ(countText(s, groundStop), 1);
     at(600000);  // the 60 ticks of 10 s are used up: the stage starts again
@@ -274,7 +276,7 @@ TEST_F(ChallengeTest, OneStageModesRepeatTheirStageAndAMishapLeavesTheCountdownR
 }
 
 TEST_F(ChallengeTest, GroundStopMishapQuotesTheLandingsAndSeparationEndsOnTheOptions) {
-    Level1_Challenges* s = start(8);
+    auto s = start(8);
     main_->landings = 11;
     s->collision();
     EXPECT_EQ(lastText(s),
@@ -295,7 +297,7 @@ TEST_F(ChallengeTest, GroundStopMishapQuotesTheLandingsAndSeparationEndsOnTheOpt
 }
 
 TEST_F(ChallengeTest, ARealCollisionIsOneMishapWithOneText) {
-    Level1_Challenges* s = start(8, false);
+    auto s = start(8, false);
     for (Aircraft* a : s->aircraftArray)
         a->active = false;
     Aircraft* a = s->aircraftArray[10];
@@ -321,7 +323,7 @@ TEST_F(ChallengeTest, ARealCollisionIsOneMishapWithOneText) {
 TEST_F(ChallengeTest, SeparationBringsNoLightTraffic) {
     for (int mode : {7, 9}) {
         SCOPED_TRACE(mode);
-        Level1_Challenges* s = start(mode);
+        auto s = start(mode);
         at(185000);
         const int small = static_cast<int>(std::count_if(
             s->aircraftArray.begin(), s->aircraftArray.end(),
@@ -333,7 +335,7 @@ TEST_F(ChallengeTest, SeparationBringsNoLightTraffic) {
 }
 
 TEST_F(ChallengeTest, HowLongRefusesEveryGoAround) {
-    Level1_Challenges* s = start(1);
+    auto s = start(1);
     Aircraft* a = s->aircraftArray[0];
     ASSERT_EQ(a->flightPlan, "06arrival");
     for (double altitude : {400.0, 12.0}) {

@@ -42,8 +42,8 @@ class EmrShiftTest : public MainOnStage {
         putMainOnStage(11);
         main_->resetGameParameters();
         main_->nextEvent(screen::kEmergency, 1);
-        shift = dynamic_cast<Level1_Emr*>(main_->current());
-        ASSERT_NE(shift, nullptr);
+        shift = Held<Level1_Emr>(dynamic_cast<Level1_Emr*>(main_->current()));
+        ASSERT_TRUE(shift.running());
     }
 
     // No timed arrivals, nothing in play.
@@ -73,7 +73,7 @@ class EmrShiftTest : public MainOnStage {
         return a;
     }
 
-    Level1_Emr* shift = nullptr;
+    Held<Level1_Emr> shift;
 };
 
 TEST_F(EmrShiftTest, SetsUpItsFixedTimelineInitialFlightsAndInfoBar) {

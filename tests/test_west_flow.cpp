@@ -36,12 +36,14 @@ class WestShift : public MainOnStage {
   protected:
     void SetUp() override { putMainOnStage(5); }
 
-    Level2* start(int timerInstance) { return startShift<Level2>(screen::kLevel2, timerInstance); }
+    Held<Level2> start(int timerInstance) {
+        return startShift<Level2>(screen::kLevel2, timerInstance);
+    }
 };
 
 TEST_F(WestShift, SetUpPlacesThreeFlightsAndNoSmallAircraftBefore80s) {
     main_->numTimesTaxiSymbolShown = 0;
-    Level2* shift = start(1);
+    auto shift = start(1);
     ASSERT_EQ(shift->aircraftArray.size(), 30u);
     EXPECT_NE(dynamic_cast<Aircraft2*>(shift->aircraftArray[0]), nullptr);
     EXPECT_EQ(shift->bg->itemName(), "Level2_bg");
@@ -87,7 +89,7 @@ TEST_F(WestShift, EveryMainTickFromTheFirstDrawsEitherRunway) {
         Engine::get().resetForTests();
         plat::seedRandom(seed);
         main_ = plat::Stage::get().addChild(std::make_unique<Main>());
-        Level2* shift = start(1);
+        auto shift = start(1);
         main_->paused = true;
         at(25000);
         ASSERT_EQ(shift->timerActionCounter, 1);
@@ -100,7 +102,7 @@ TEST_F(WestShift, EveryMainTickFromTheFirstDrawsEitherRunway) {
 
 TEST_F(WestShift, CampaignScheduleFromLevel6EndsInGameOver) {
     main_->level = 6;
-    Level2* shift = start(1);
+    auto shift = start(1);
     main_->paused = true;
     EXPECT_EQ(shift->infoBar->levelText->text, "6");
 
@@ -210,7 +212,7 @@ TEST_F(WestShift, IntermissionLeadsHereWithTheRunCarriedOn) {
 
 TEST_F(WestShift, ThirdMishapEndsTheRunInGameOver) {
     main_->lives = 2;
-    Level2* shift = start(1);
+    auto shift = start(1);
     shift->collision();
     EXPECT_TRUE(shows(shift, "That's three strikes, and you are out!  Gotta keep 'em separated!"));
     at(Engine::get().clock() + 5500);
@@ -220,7 +222,7 @@ TEST_F(WestShift, ThirdMishapEndsTheRunInGameOver) {
 
 TEST_F(WestShift, ContinuousPlayAtNightStartsDarkAndStillShowsTheSlowJetText) {
     main_->continuousPlayIntensity = 10000;
-    Level2* shift = start(12);
+    auto shift = start(12);
     EXPECT_TRUE(shift->night);
     EXPECT_TRUE(shift->smallJetsTurnedOn);
     EXPECT_EQ(shift->bg->currentFrame(), 4);
