@@ -1,6 +1,6 @@
 // The challenge shift headless on the test clock: its modes, clocks, mishap
-// and end rules on a real Main; its route copies replayed on a quiet field;
-// the separation rules and the ground-stop parking driven end to end.
+// and end rules on a real Main; the separation rules and the ground-stop
+// parking driven end to end on a quiet field.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -364,81 +364,6 @@ class ModeShift : public Recorded {
     ModeShift(bool so, bool mu, bool vo, int score, double lives, int, Sounds* sounds)
         : Recorded(so, mu, vo, score, lives, Mode, sounds) {}
 };
-
-const replay::StandInfo& standInfo(const std::string& name) {
-    for (const auto& s : replay::stands())
-        if (s.stand == name) return s;
-    throw std::runtime_error("no stand " + name);
-}
-
-struct ArrivalCase {
-    int code, apron;
-    const char* stand;
-    double tolerance = 1.0;
-};
-
-const ArrivalCase kArrivals[] = {
-    {1, 1, "apron1stand1"}, {1, 1, "apron1stand2"},      {1, 1, "apron1stand3"},
-    {1, 1, "apron1stand4"}, {1, 2, "apron2stand1"},      {1, 2, "apron2stand2"},
-    {1, 2, "apron2stand3"}, {1, 2, "apron2stand4", 2.5}, {2, 1, "apron1stand1"},
-    {2, 1, "apron1stand2"}, {2, 1, "apron1stand3"},      {2, 1, "apron1stand4"},
-    {2, 2, "apron2stand1"}, {2, 2, "apron2stand2"},      {2, 2, "apron2stand3"},
-    {2, 2, "apron2stand4"}, {6, 3, "apron3stand1"},      {6, 3, "apron3stand2"},
-};
-
-// Lift-off point of the challenge copies by departure plan.
-std::optional<plat::Point> liftOffPoint(const std::string& plan) {
-    if (plan == "06departure" || plan == "06departureApron2") return plat::Point{683, 347};
-    if (plan == "12departure") return plat::Point{678, 376};
-    return std::nullopt;
-}
-
-TEST(ChallengeRoutes, EveryArrivalParksWhereItsDepartureStartsAndLeavesEarlier) {
-    for (const ArrivalCase& c : kArrivals) {
-        SCOPED_TRACE(std::string("code ") + std::to_string(c.code) + " to " + c.stand);
-        replay::Field<ModeShift<Level1_Challenges::kHowLong>> f;
-        replay::Track t;
-        Aircraft* a = f.arrive(c.code, c.apron, c.stand, &t);
-        ASSERT_NE(a, nullptr);
-        ASSERT_TRUE(t.done) << "ended at " << a->posX << ", " << a->posY << " checkpoint "
-                            << a->hitTestCounter;
-        ASSERT_NE(dynamic_cast<ChallengeArrival<Arrival06>*>(a->flight) ||
-                      dynamic_cast<ChallengeArrival<Arrival12>*>(a->flight) ||
-                      dynamic_cast<ChallengeArrival<Arrival36>*>(a->flight),
-                  false);
-        const replay::StandInfo& s = standInfo(c.stand);
-        EXPECT_NEAR(a->posX, s.x, c.tolerance);
-        EXPECT_NEAR(a->posY, s.y, c.tolerance);
-        EXPECT_EQ(a->heading, s.heading);
-        EXPECT_EQ(f.main->landings, 1);
-        EXPECT_EQ(f.shift->pays.size(), 1u);
-        // Every segment a landing moved is free again.
-        for (int seg : {f.shift->s06FullLengthInUse, f.shift->s06EastOf12InUse,
-                        f.shift->s12FullLengthInUse, f.shift->s12EastOf06InUse})
-            EXPECT_EQ(seg, -1);
-
-        // The departure: counted and paid at the earlier lift-off point.
-        ASSERT_TRUE(f.fly(
-            a, [a] { return a->flightPhase == "requestingTaxi"; }, 1200, nullptr));
-        const std::string plan = a->flightPlan;
-        a->commenceTaxi(plan == "06departureApron2" ? std::optional<int>(6)
-                        : plan == "12departure"     ? std::optional<int>(12)
-                        : plan == "36departure"     ? std::optional<int>(36)
-                                                    : std::nullopt);
-        ASSERT_TRUE(f.fly(
-            a, [a] { return a->flightPhase == "departed"; }, 4000, nullptr));
-        EXPECT_EQ(f.main->departures, 1);
-        EXPECT_EQ(f.shift->pays.size(), 2u);
-        if (auto lift = liftOffPoint(plan)) {
-            // Rolling north-east, the point's 15 px window opens 15 px short of it.
-            EXPECT_NEAR(a->posX, lift->x - 15, 1.5);
-            EXPECT_NEAR(a->posY, lift->y, 15);
-        }
-        ASSERT_TRUE(f.fly(
-            a, [a] { return !a->active; }, 4000, nullptr));
-        EXPECT_FALSE(*f.shift->standFlag(c.stand));
-    }
-}
 
 using SepField = replay::Field<ModeShift<Level1_Challenges::kSeparation>>;
 

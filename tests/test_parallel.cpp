@@ -1,7 +1,6 @@
 // The parallel-runway airport, headless on the test clock: both shifts'
 // set-up, ticks, fog and collisions; the aircraft's spawn, glide, pay and
-// instructions; the panels' decision tables and read-backs; every route
-// replayed with the real aircraft.
+// instructions; the panels' decision tables and read-backs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -654,77 +653,6 @@ TEST_F(Parallel, DownwindButtonsOnlyOnRunway27AndTaxiReadBack) {
     b->controlPanel->button1Clicked();
     EXPECT_EQ(b->flightPhase, "taxiing");
     EXPECT_TRUE(queued("S_runway09"));
-}
-
-// --- every route, with the real aircraft ---
-
-template <class Shift>
-struct Field : replay::Field<Shift> {
-    using Base = replay::Field<Shift>;
-    // Stands before `stand` on its apron are taken (stand 2 first on apron 3).
-    void steer(const std::string& stand) {
-        const std::string apron = stand.substr(0, 6);
-        for (const char* n : replay::kStandNames) {
-            const std::string name = n;
-            if (name.substr(0, 6) != apron) continue;
-            *this->shift->standFlag(name) = apron == "apron3" ? name > stand : name < stand;
-        }
-    }
-};
-
-template <class Shift>
-void replayFlow(bool west) {
-    // Arrival code, apron and the stand flags its jets take.
-    struct Case {
-        int code, apron, flags;
-    };
-    const Case cases[] = {{1, 1, west ? 2 : 1},
-                          {1, 2, west ? 1 : 2},
-                          {2, 1, west ? 2 : 1},
-                          {2, 2, west ? 1 : 2},
-                          {6, 3, 3}};
-    const SpawnRow& spawnDep =
-        (west ? aircraft4Table() : aircraft3Table()).spawns[3];  // the initial departure
-    const std::string spawnStand = west ? "apron2stand3" : "apron1stand2";
-    for (const Case& c : cases) {
-        const int stands = c.flags == 3 ? 2 : 4;
-        for (int n = 1; n <= stands; ++n) {
-            const std::string stand =
-                "apron" + std::to_string(c.flags) + "stand" + std::to_string(n);
-            SCOPED_TRACE(std::string(west ? "west" : "east") + " code " + std::to_string(c.code) +
-                         " apron " + std::to_string(c.apron) + " " + stand);
-            Field<Shift> f;
-            f.steer(stand);
-            Aircraft* a = f.spawn(c.code);
-            ASSERT_NE(a, nullptr);
-            a->apron = c.apron;
-            ASSERT_TRUE(f.fly(
-                a, [a] { return Field<Shift>::parked(a); }, 6000, nullptr))
-                << a->posX << ", " << a->posY << " checkpoint " << a->hitTestCounter;
-            EXPECT_EQ(a->parkingSpot, stand);
-            EXPECT_EQ(f.main->landings, 1);
-            if (stand == spawnStand) {
-                // The initial departure stands where an arrival parks.
-                EXPECT_NEAR(a->posX, spawnDep.x, west ? 3.5 : 1.0);
-                EXPECT_NEAR(a->posY, spawnDep.y, west ? 3.5 : 1.0);
-                EXPECT_EQ(a->heading, spawnDep.heading);
-            }
-            replay::Track d;
-            ASSERT_TRUE(f.depart(a, &d)) << d.end.x << ", " << d.end.y;
-            EXPECT_EQ(f.main->departures, 1);
-            EXPECT_FALSE(*f.shift->standFlag(stand));
-            const plat::Point last = d.path.back();
-            EXPECT_LT(std::min({last.x, 1000 - last.x, last.y - 40, 725 - last.y}), 2);
-        }
-    }
-}
-
-TEST(ParallelReplay, EastEveryArrivalParksAndDeparts) {
-    replayFlow<Level3>(false);
-}
-
-TEST(ParallelReplay, WestEveryArrivalParksAndDeparts) {
-    replayFlow<Level4>(true);
 }
 
 }  // namespace

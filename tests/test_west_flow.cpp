@@ -1,6 +1,6 @@
 // The crossing-runway airport in west flow, headless on the test clock: the
-// shift's set-up and schedule, every route replayed, the aircraft's rules of
-// this flow and its control panel.
+// shift's set-up and schedule, its routes' particular cases replayed, the
+// aircraft's rules of this flow and its control panel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -242,31 +242,6 @@ TEST_F(WestShift, ContinuousPlayAtNightStartsDarkAndStillShowsTheSlowJetText) {
 using CountingShift = PayRecording<Level2>;
 using Field = replay::Field<CountingShift>;
 
-struct Stand {
-    const char* name;
-    double x, y, heading;
-};
-
-// Parked centres: the east-flow stands 400 px to the left; stand 3 of the
-// south apron and stand 2 of the west apron are the departures' spawn points.
-const Stand kStands[] = {
-    {"apron1stand1", 217, 499, 150},       {"apron1stand2", 241, 485, 150},
-    {"apron1stand3", 263.15, 473.35, 150}, {"apron1stand4", 289, 459, 150},
-    {"apron2stand1", 63, 326, 260},        {"apron2stand2", 67.9, 353.7, 260},
-    {"apron2stand3", 71, 379, 260},        {"apron2stand4", 76, 405, 260},
-    {"apron3stand1", 416, 300, 270},       {"apron3stand2", 416, 322, 270},
-};
-
-// Takes the stands filled before `stand` (small aircraft fill stand 2 first).
-void steerTo(Field& f, const std::string& stand) {
-    const std::string apron = stand.substr(0, 6);
-    for (const char* n : replay::kStandNames) {
-        const std::string name = n;
-        if (name.substr(0, 6) != apron) continue;
-        *f.shift->standFlag(name) = apron == "apron3" ? name > stand : name < stand;
-    }
-}
-
 // Flies until done; a stop at a hold line is cleared one frame later (the
 // crossing while waiting to cross, else the take-off) unless `clear` is off.
 bool fly(Aircraft* a, const std::function<bool()>& done, int limit, bool clear = true,
@@ -287,60 +262,6 @@ bool fly(Aircraft* a, const std::function<bool()>& done, int limit, bool clear =
 
 int runwayOf(const std::string& plan) {
     return std::stoi(plan.substr(0, 2));
-}
-
-TEST(WestRoutes, EveryArrivalParksOnItsStandAndEveryDepartureLeaves) {
-    struct Case {
-        int code;
-        const char* stand;
-        const char* departurePlan;
-    };
-    const Case cases[] = {
-        {1, "apron1stand1", "30departure"}, {1, "apron1stand2", "30departure"},
-        {1, "apron1stand3", "30departure"}, {1, "apron1stand4", "30departure"},
-        {2, "apron2stand1", "24departure"}, {2, "apron2stand2", "24departure"},
-        {2, "apron2stand3", "24departure"}, {2, "apron2stand4", "24departure"},
-        {6, "apron3stand1", "18departure"}, {6, "apron3stand2", "18departure"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("code ") + std::to_string(c.code) + " to " + c.stand);
-        Field f;
-        steerTo(f, c.stand);
-        Aircraft* a = f.spawn(c.code);
-        ASSERT_TRUE(fly(
-            a, [a] { return Field::parked(a); }, 6000))
-            << a->posX << ", " << a->posY << " checkpoint " << a->hitTestCounter;
-        EXPECT_EQ(a->parkingSpot, c.stand);
-        const Stand& s = *std::find_if(std::begin(kStands), std::end(kStands),
-                                       [&](const Stand& st) { return st.name == a->parkingSpot; });
-        // The west apron's turn-in points are met as soon as the body's box
-        // covers them, so its jets stop about 2.5 px short along the lane.
-        const double tolerance = c.code == 1 ? 1.5 : 3;
-        EXPECT_NEAR(a->posX, s.x, tolerance);
-        EXPECT_NEAR(a->posY, s.y, tolerance);
-        EXPECT_EQ(a->heading, s.heading);
-        EXPECT_EQ(f.main->landings, 1);
-        EXPECT_EQ(f.shift->pays.size(), 1u);
-
-        ASSERT_TRUE(fly(
-            a, [a] { return a->flightPhase == "requestingTaxi"; }, 1200));
-        EXPECT_EQ(a->flightPlan, c.departurePlan);
-        EXPECT_EQ(a->hitTestCounter, 0);
-        // Nothing moves before the taxi clearance.
-        Engine::get().stepFrames(40);
-        EXPECT_EQ(a->hitTestCounter, 0);
-        EXPECT_NEAR(a->posX, s.x, tolerance);
-        a->commenceTaxi(runwayOf(a->flightPlan));
-        std::vector<plat::Point> path;
-        ASSERT_TRUE(fly(
-            a, [a] { return !a->active; }, 4000, true, &path))
-            << a->posX << ", " << a->posY << " checkpoint " << a->hitTestCounter;
-        EXPECT_FALSE(*f.shift->standFlag(c.stand));
-        EXPECT_EQ(f.main->departures, 1);
-        EXPECT_EQ(f.shift->pays.size(), 2u);
-        const plat::Point last = path.back();
-        EXPECT_LT(std::min({last.x, 1000 - last.x, last.y - 30, 725 - last.y}), 2);
-    }
 }
 
 // The departures spawned at set-up leave from their stands like the others.
@@ -447,9 +368,7 @@ TEST(WestRoutes, FullApronsHoldTheArrivalUntilADepartureLeaves) {
 
         // A departure of that apron, placed on its stand, leaves.
         Aircraft* dep = f.spawn(c.apron == 1 ? 5 : 1);
-        const Stand& s =
-            *std::find_if(std::begin(kStands), std::end(kStands),
-                          [&](const Stand& st) { return c.depStand == std::string(st.name); });
+        const Parked& s = parkedOn(crossingWestStands(), c.depStand);
         dep->changeFlightPlan(c.departureCode, s.x, s.y, 0,
                               c.departureCode == 5 ? "30departure" : "18departure",
                               "requestingTaxi", s.heading, 0, 0, 0);
