@@ -17,6 +17,7 @@
 #include "panel/control_panel.h"
 #include "platform/display.h"
 #include "platform/engine.h"
+#include "shell/delegate.h"
 #include "shell/main.h"
 #include "shell/sounds.h"
 #include "shift/level1.h"
@@ -144,6 +145,73 @@ inline std::string wideButtonsShown(const ControlPanel* cp) {
     for (const auto& [b, text] : wides)
         if (b->visible) s += " | " + text;
     return s;
+}
+
+// One step of a runway change: in `state`, it comes on the first frame the
+// bearing from the body to `to` is above (or below) `bound`, and leads to
+// `next`; from then on the assigned heading is `heading` (0: straight on).
+// The first step switches to `plan` at checkpoint 1.
+struct RunwayChangeStep {
+    const char* state;
+    plat::Point to;
+    bool above;
+    int bound;
+    const char* next;
+    int heading = 0;
+    const char* plan = nullptr;
+};
+
+// Flies an aircraft just told to change runways through `steps` frame by
+// frame: each step comes on the first frame its test passes, the assigned
+// heading holds between steps, the last one slows it to 0.02 and commits it
+// at checkpoint 2, and the new runway's approach gate gives the former speed
+// back.
+inline void flyRunwayChange(Aircraft* a, const std::vector<RunwayChangeStep>& steps) {
+    auto passes = [a](const RunwayChangeStep& s) {
+        const int bearing = DelegateClass::directPoint(a->body, s.to.x, s.to.y);
+        return s.above ? bearing > s.bound : bearing < s.bound;
+    };
+    std::size_t done = 0;
+    int heading = a->headingAssigned;
+    double speed = a->speed;
+    bool movedInState = false;  // a frame in this state has passed
+    for (int frame = 0; frame < 3000 && done < steps.size(); ++frame) {
+        const RunwayChangeStep& s = steps[done];
+        ASSERT_EQ(a->changingRunwayStatus, s.state);
+        if (movedInState) {
+            EXPECT_FALSE(passes(s)) << s.state << ": passed a frame before its step";
+        }
+        speed = a->speed;
+        plat::Engine::get().stepFrames(1);
+        movedInState = true;
+        if (a->changingRunwayStatus == s.state) {
+            EXPECT_EQ(a->headingAssigned, heading) << s.state;
+            continue;
+        }
+        EXPECT_EQ(a->changingRunwayStatus, s.next);
+        EXPECT_TRUE(passes(s)) << s.state;
+        heading = s.heading ? s.heading : static_cast<int>(a->heading);
+        EXPECT_EQ(a->headingAssigned, heading) << s.next;
+        if (s.plan) {
+            EXPECT_EQ(a->flightPlan, s.plan);
+            EXPECT_EQ(a->hitTestCounter, 1);
+        }
+        movedInState = false;
+        ++done;
+    }
+    ASSERT_EQ(done, steps.size()) << "stuck in " << a->changingRunwayStatus;
+    EXPECT_EQ(a->flightPhase, "committedToLand");
+    EXPECT_EQ(a->hitTestCounter, 2);
+    EXPECT_DOUBLE_EQ(a->speed, 0.02);
+    EXPECT_DOUBLE_EQ(a->rememberSpeed, speed);
+    ASSERT_NE(speed, 0.02);  // else the gate's restore would not show
+    for (int frame = 0; frame < 3000 && a->hitTestCounter == 2; ++frame) {
+        EXPECT_DOUBLE_EQ(a->speed, 0.02);
+        plat::Engine::get().stepFrames(1);
+    }
+    ASSERT_NE(a->hitTestCounter, 2) << "never met the approach gate";
+    EXPECT_DOUBLE_EQ(a->speed, speed);
+    EXPECT_GT(a->altitude, 0);  // the gate comes before the touchdown
 }
 
 // A shift whose salary changes are recorded on their way in.

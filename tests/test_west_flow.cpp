@@ -437,41 +437,56 @@ TEST(WestRoutes, AbortedTakeOffTaxisInLikeALandedArrival) {
 TEST(WestRoutes, RunwayChangeLeadsOntoTheOtherFinalAndLands) {
     struct Case {
         int code;
-        const char* newPlan;
-        const char* finalStatus;
-        double finalHeading;
+        plat::Point breakOffTo;
+        const char* breakOff;
+        std::vector<RunwayChangeStep> steps;
+        double thldX, thldY;
         const char* apronPrefix;
     };
-    for (const Case& c : {Case{1, "30arrival", "establishingFinal30", 300, "apron2"},
-                          Case{2, "24arrival", "establishingFinal24", 240, "apron1"}}) {
+    const Case cases[] = {
+        {1,
+         {680, 460},
+         "breakOffFrom24",
+         {{"breakOffFrom24", {254, 363}, true, 270, "joinBaseFor30", 0, "30arrival"},
+          {"joinBaseFor30", {391, 284}, true, 300, "baseFor30", 200},
+          {"baseFor30", {359, 343}, true, 300, "establishingFinal30", 300}},
+         310,
+         394,
+         "apron2"},
+        {2,
+         {680, 269},
+         "breakOffFrom30",
+         {{"breakOffFrom30", {254, 363}, false, 270, "joinBaseFor24", 0, "24arrival"},
+          {"joinBaseFor24", {404, 440}, false, 240, "baseFor24", 340},
+          {"baseFor24", {364, 381}, false, 240, "establishingFinal24", 240}},
+         317,
+         328,
+         "apron1"},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         Field f;
         Aircraft* a = f.spawn(c.code);
         Engine::get().stepFrames(5);
         ASSERT_EQ(a->hitTestCounter, 2);
-        const int breakOff = c.code == 1 ? DelegateClass::directPoint(a->body, 680, 460)
-                                         : DelegateClass::directPoint(a->body, 680, 269);
+        // FASTER or SLOWER first: that speed comes back at the new gate.
+        c.code == 1 ? a->speedUp() : a->slowDown();
+        const int breakOff = DelegateClass::directPoint(a->body, c.breakOffTo.x, c.breakOffTo.y);
         a->changeRunways();
         EXPECT_EQ(a->headingAssigned, breakOff);
         EXPECT_EQ(a->hitTestCounter, 1);
-        EXPECT_EQ(a->changingRunwayStatus, c.code == 1 ? "breakOffFrom24" : "breakOffFrom30");
-        ASSERT_TRUE(fly(
-            a, [&] { return a->flightPlan == c.newPlan; }, 3000));
-        EXPECT_EQ(a->hitTestCounter, 1);
-        ASSERT_TRUE(fly(
-            a, [&] { return a->changingRunwayStatus == c.finalStatus; }, 3000));
-        EXPECT_EQ(a->flightPhase, "committedToLand");
-        EXPECT_EQ(a->speed, 0.02);
-        EXPECT_EQ(a->headingAssigned, c.finalHeading);
-        EXPECT_EQ(a->hitTestCounter, 2);
-        // The new gate is met before touchdown; touchdown leaves the index.
-        ASSERT_TRUE(fly(
-            a, [a] { return a->hitTestCounter == 3; }, 3000));
-        EXPECT_GT(a->altitude, 0);
+        EXPECT_EQ(a->changingRunwayStatus, c.breakOff);
+        flyRunwayChange(a, c.steps);
+        EXPECT_EQ(a->thldX, c.thldX);
+        EXPECT_EQ(a->thldY, c.thldY);
+        // The new gate is met before touchdown (checked above); touchdown
+        // leaves the index.
+        EXPECT_EQ(a->hitTestCounter, 3);
         ASSERT_TRUE(fly(
             a, [a] { return Field::parked(a); }, 6000))
             << a->posX << ", " << a->posY << " checkpoint " << a->hitTestCounter;
         EXPECT_EQ(a->parkingSpot.rfind(c.apronPrefix, 0), 0u) << a->parkingSpot;
+        EXPECT_EQ(a->changingRunwayStatus, c.steps.back().next);
     }
 }
 
