@@ -82,6 +82,29 @@ std::vector<Said> emergency(int engineFire, int student, int medevac) {
     return out;
 }
 
+// Stages 2 and 7 choose their text by whether a mishap is counted.
+std::vector<Said> crossingEastCampaign(bool mishap) {
+    return {
+        {0, "happy",
+         "\nThis job is easy.  Keep the airplanes apart by clicking on them to give commands."},
+        {s(90), "neutral", kEastLightWarning},
+        {ms(4, 0), "happy",
+         mishap ? "\nHang in there.  Things are about to get busier for you."
+                : "\nSince you are doing so well, let's turn up the traffic rate!"},
+        {ms(8, 10), "neutral",
+         "Get your chair in the upright position.  A blizzard is rolling in!"},
+        {ms(10, 40), "neutral", kEastSlowJets},
+        {ms(11, 10), "happy",
+         "Good news!  The weather man says this storm is going to blow off fast."},
+        {ms(14, 30), "neutral",
+         "Pour yourself some more coffee.  I need you to stick around for the night shift."},
+        {ms(17, 10), "neutral", "Wake up!  Here comes the morning rush hour."},
+        {ms(20, 55), "happy",
+         mishap ? "\nA reasonable start.  Go take a coffee break!"
+                : "\nA good start.  Go take a coffee break!"},
+    };
+}
+
 struct Schedule {
     const char* name;
     int code, arg;
@@ -92,42 +115,9 @@ struct Schedule {
 };
 
 const Schedule kSchedules[] = {
-    {"CrossingEastCampaign",
-     screen::kLevel1,
-     1,
-     0,
-     0,
-     ms(22, 0),
-     {{0, "happy",
-       "\nThis job is easy.  Keep the airplanes apart by clicking on them to give commands."},
-      {s(90), "neutral", kEastLightWarning},
-      {ms(4, 0), "happy", "\nSince you are doing so well, let's turn up the traffic rate!"},
-      {ms(8, 10), "neutral", "Get your chair in the upright position.  A blizzard is rolling in!"},
-      {ms(10, 40), "neutral", kEastSlowJets},
-      {ms(11, 10), "happy",
-       "Good news!  The weather man says this storm is going to blow off fast."},
-      {ms(14, 30), "neutral",
-       "Pour yourself some more coffee.  I need you to stick around for the night shift."},
-      {ms(17, 10), "neutral", "Wake up!  Here comes the morning rush hour."},
-      {ms(20, 55), "happy", "\nA good start.  Go take a coffee break!"}}},
-    {"CrossingEastCampaignAfterAMishap",
-     screen::kLevel1,
-     1,
-     1,
-     0,
-     ms(22, 0),
-     {{0, "happy",
-       "\nThis job is easy.  Keep the airplanes apart by clicking on them to give commands."},
-      {s(90), "neutral", kEastLightWarning},
-      {ms(4, 0), "happy", "\nHang in there.  Things are about to get busier for you."},
-      {ms(8, 10), "neutral", "Get your chair in the upright position.  A blizzard is rolling in!"},
-      {ms(10, 40), "neutral", kEastSlowJets},
-      {ms(11, 10), "happy",
-       "Good news!  The weather man says this storm is going to blow off fast."},
-      {ms(14, 30), "neutral",
-       "Pour yourself some more coffee.  I need you to stick around for the night shift."},
-      {ms(17, 10), "neutral", "Wake up!  Here comes the morning rush hour."},
-      {ms(20, 55), "happy", "\nA reasonable start.  Go take a coffee break!"}}},
+    {"CrossingEastCampaign", screen::kLevel1, 1, 0, 0, ms(22, 0), crossingEastCampaign(false)},
+    {"CrossingEastCampaignAfterAMishap", screen::kLevel1, 1, 1, 0, ms(22, 0),
+     crossingEastCampaign(true)},
     {"CrossingWestCampaign",
      screen::kLevel2,
      1,
