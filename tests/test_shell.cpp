@@ -22,6 +22,7 @@
 #include "shell/placeholder.h"
 #include "shell/results.h"
 #include "shell/screens.h"
+#include "shell/settings.h"
 #include "shell/sounds.h"
 #include "shift/level1.h"
 
@@ -599,6 +600,19 @@ TEST_F(ShellTest, OnArmAKeyPressOrDeactivationPausesAndActivationResumes) {
     EXPECT_FALSE(s->mainSongSoundChannel->playing());
     plat::fireActivate();
     EXPECT_FALSE(m->paused);
+}
+
+TEST(Settings, TheDebugTraceIsAskedForByTheEnvironmentOrTheFlag) {
+    struct Case {
+        const char* nuvoDebug;
+        bool flag, asked;
+    };
+    const Case cases[] = {{nullptr, false, false}, {"", false, false},   {"0", false, false},
+                          {"1", false, true},      {"yes", false, true}, {nullptr, true, true},
+                          {"0", true, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(debugTraceAsked(c.nuvoDebug, c.flag), c.asked)
+            << (c.nuvoDebug ? c.nuvoDebug : "(unset)") << " " << c.flag;
 }
 
 TEST_F(ShellTest, ElsewhereNothingPausesTheApp) {
