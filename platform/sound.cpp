@@ -217,6 +217,10 @@ bool soundExists(const std::string& name) {
     return state().items.count(name) > 0;
 }
 
+std::size_t playingSounds() {
+    return state().live.size();
+}
+
 void stopAllSounds() {
     SoundState& s = state();
     if (s.deviceOpen) Mix_HaltChannel(-1);
