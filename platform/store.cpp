@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -47,9 +48,16 @@ void recovered(const std::string& path) {
     reportOnce(path, "");
 }
 
-// One folder named for the game in the per-user data folder
-// ($XDG_DATA_HOME/nuvo/ or ~/.local/share/nuvo/ on Linux).
+// One folder named for the game in the per-user data folder: on Linux
+// $XDG_DATA_HOME/nuvo/, or ~/.local/share/nuvo/ when that is unset, empty or
+// not an absolute path (which the XDG rules say to ignore).
 std::string defaultFolder() {
+#if defined(__linux__)
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return (fs::path(xdg) / "nuvo").string() + "/";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return (fs::path(home) / ".local/share/nuvo").string() + "/";
+#endif
     if (char* p = SDL_GetPrefPath("", "nuvo")) {
         std::string dir = p;
         SDL_free(p);

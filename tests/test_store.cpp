@@ -172,8 +172,15 @@ class StoreFolderTest : public StoreTest {
 TEST_F(StoreFolderTest, OneFolderNamedForTheGameUnderTheDataHome) {
     ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
     EXPECT_EQ(plat::LocalStore("userData").path(), (dir_ / "data/nuvo/userData.json").string());
-    ::unsetenv("XDG_DATA_HOME");
+    // Unset, empty or relative: the data home is ~/.local/share.
     ::setenv("HOME", (dir_ / "home").c_str(), 1);
+    for (const char* xdg : {"", "data", "./data"}) {
+        SCOPED_TRACE(xdg);
+        ::setenv("XDG_DATA_HOME", xdg, 1);
+        EXPECT_EQ(plat::LocalStore("userData").path(),
+                  (dir_ / "home/.local/share/nuvo/userData.json").string());
+    }
+    ::unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(plat::LocalStore("userData").path(),
               (dir_ / "home/.local/share/nuvo/userData.json").string());
 }
