@@ -416,14 +416,14 @@ def word(text, x0, y0, scale, color):
 
 
 # The taxi request's bubble. Its tail ends on the aircraft and its body lies
-# out along the one direction that is clear of the neighbouring stands on
-# every apron (the rows of stands run at 0 to 60 degrees, so down-right and
-# up-left are free): "right" and the repeat form below right, "left" above
-# left, each body starting past the neighbour's marker. 14 px high, so the
-# bubbles of a full row of stands do not cover one another.
-BUBBLE_W, BUBBLE_H = 66, 22  # the image: aircraft centre at one corner
-BODY_X, BODY_Y, BODY_W, BODY_H = 24, 6, 40, 14  # body box from that corner
-TAIL_TIP = (3, 3)
+# beside it, past the click boxes (36 px markers) of the neighbouring stands
+# on every apron: the rows of stands run at 0, 40, 60 and 130 degrees, so
+# "right" and the repeat form lie right and a little below, "left" left and a
+# little above. 14 px high, so the bubbles of a full row of stands do not
+# cover one another.
+BUBBLE_W, BUBBLE_H = 78, 20  # the image: aircraft centre at one corner
+BODY_X, BODY_Y, BODY_W, BODY_H = 37, 5, 40, 14  # body box from that corner
+TAIL_TIP = (3, 2)
 
 
 def bubble(fill, stroke, text, flip):
@@ -432,7 +432,7 @@ def bubble(fill, stroke, text, flip):
     def at(x, y):
         return (BUBBLE_W - x, BUBBLE_H - y) if flip else (x, y)
 
-    tail = [at(*TAIL_TIP), at(BODY_X + 3, BODY_Y + 2), at(BODY_X + 3, BODY_Y + 8)]
+    tail = [at(*TAIL_TIP), at(BODY_X + 3, BODY_Y + 2), at(BODY_X + 3, BODY_Y + 7)]
     bx, by = at(BODY_X, BODY_Y)
     if flip:
         bx, by = bx - BODY_W, by - BODY_H
