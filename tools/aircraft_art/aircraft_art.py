@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the aircraft's art: Body, Shadow, PanelIndication, RequestingTaxi.
+"""Writes the aircraft's art: Body (with the explosion), Shadow,
+PanelIndication, RequestingTaxi.
 
 Run from the repo root: python3 tools/aircraft_art/aircraft_art.py
 Every Body frame is a 30 x 30 box with the aircraft pointing up, centred on
@@ -47,8 +48,7 @@ class Plane:
     (a 2 px stroke, so 1 px shows outside the part), then every fill. Edges
     that run straight across or along the aircraft lie on whole pixels."""
 
-    def __init__(self, outline=True):
-        self.outline = outline
+    def __init__(self):
         self.parts = []
 
     def poly(self, points, fill):
@@ -63,10 +63,9 @@ class Plane:
 
     def text(self, extra=""):
         out = []
-        if self.outline:
-            for shape, _ in self.parts:
-                out.append(f'{shape} fill="{OUTLINE}" stroke="{OUTLINE}" stroke-width="2" '
-                           f'stroke-linejoin="round"/>')
+        for shape, _ in self.parts:
+            out.append(f'{shape} fill="{OUTLINE}" stroke="{OUTLINE}" stroke-width="2" '
+                       f'stroke-linejoin="round"/>')
         for shape, fill in self.parts:
             out.append(f'{shape} fill="{fill}"/>')
         return "\n".join(out) + extra
@@ -101,8 +100,18 @@ def lights(tips, tail, beacon):
 # distance (about 21 px) stay apart; the turboprop is a little smaller and the
 # light aircraft about half as big. All sit centred in the 30 x 30 box.
 
-def jet(c, bank=0, night=False, outline=True):
-    p = Plane(outline)
+COCKPIT = '<rect x="14" y="8" width="2" height="1" fill="#1b2a3a"/>'
+
+
+def airliner_fuselage(p, c, taper):
+    """The two airliners' fuselage: 4 px wide on whole pixels, a round nose,
+    narrowing from y = taper to the tail."""
+    p.path(f"M13 10 Q13 6.5 15 6.5 Q17 6.5 17 10 L17 {taper} L16 23.5 L14 23.5 L13 {taper} Z",
+           c["body"])
+
+
+def jet(c, bank=0, night=False):
+    p = Plane()
     # engines hang ahead of the wing
     for ex in (9, 21):
         p.rect(ex - 1, 12, 2, 3.5, c["engine"], 0.6)
@@ -110,30 +119,27 @@ def jet(c, bank=0, night=False, outline=True):
     # tailplane
     p.poly([(13, 21), (9, 23.5), (9, 24.5), (13, 23.5), (17, 23.5), (21, 24.5), (21, 23.5),
             (17, 21)], c["accent"])
-    p.path("M13 10 Q13 6.5 15 6.5 Q17 6.5 17 10 L17 21 L16 23.5 L14 23.5 L13 21 Z",
-           c["body"])
+    airliner_fuselage(p, c, 21)
     extra = ""
     if c is not SILHOUETTE:
         # fin seen from above, and the cockpit windows
-        extra += f'<rect x="14.5" y="18" width="1" height="5.5" fill="{c["accent"]}"/>'
-        extra += '<rect x="14" y="8" width="2" height="1" fill="#1b2a3a"/>'
+        extra += f'<rect x="14.5" y="18" width="1" height="5.5" fill="{c["accent"]}"/>' + COCKPIT
     if night:
         extra += lights(((5.6, 18.6), (24.4, 18.6)), (15, 23.6), 13.5)
     return p.text(extra)
 
 
-def slowjet(c, bank=0, night=False, outline=True):
+def slowjet(c, bank=0, night=False):
     # a turboprop: straight high wing, two propellers, T-tail
-    p = Plane(outline)
+    p = Plane()
     wings(p, [(13, 11), (5, 11), (5, 14), (13, 14)], c, bank)
     for ex in (9, 21):
         p.rect(ex - 1, 9, 2, 6, c["engine"], 0.8)
     p.rect(10, 21, 10, 2, c["accent"])
-    p.path("M13 10 Q13 6.5 15 6.5 Q17 6.5 17 10 L17 20 L16 23.5 L14 23.5 L13 20 Z",
-           c["body"])
+    airliner_fuselage(p, c, 20)
     extra = ""
     if c is not SILHOUETTE:
-        extra += '<rect x="14" y="8" width="2" height="1" fill="#1b2a3a"/>'
+        extra += COCKPIT
         # propeller discs
         for ex in (9, 21):
             extra += (f'<rect x="{ex - 3}" y="8" width="6" height="1" fill="#20262e" '
@@ -143,9 +149,9 @@ def slowjet(c, bank=0, night=False, outline=True):
     return p.text(extra)
 
 
-def small(c, bank=0, night=False, outline=True):
+def small(c, bank=0, night=False):
     # a single-engine high-wing aircraft
-    p = Plane(outline)
+    p = Plane()
     wings(p, [(14, 12), (8, 12), (8, 14), (14, 14)], c, bank)
     p.rect(12, 20, 6, 1.5, c["accent"])
     p.path("M14 10 Q14 9 15 9 Q16 9 16 10 L16 21 L14 21 Z", c["body"])
@@ -202,7 +208,6 @@ def explosion_frame(k, half, rng):
     centred on 0: a flash, a fireball that grows and flames, debris thrown
     out, smoke that billows up and thins."""
     out = []
-    t = k / (EXPLOSION_FRAMES - 1)
     room = half - 0.8
 
     def fade(a, b):  # 1 before frame a, 0 after frame b
@@ -233,7 +238,8 @@ def explosion_frame(k, half, rng):
             out.append(f'<path d="{blob(rng["lobes"][:10], x, y, r, 0.12)}" fill="{col}" '
                        f'fill-opacity="{op:.2f}"/>')
             # the sunlit top of the puff
-            out.append(f'<path d="{blob(rng["lobes"][2:12], x - r * 0.22, y - r * 0.25, r * 0.62, 0.15)}" '
+            top = blob(rng["lobes"][2:12], x - r * 0.22, y - r * 0.25, r * 0.62, 0.15)
+            out.append(f'<path d="{top}" '
                        f'fill="{lit}" fill-opacity="{op * 0.8:.2f}"/>')
     # the fireball: quick growth, flames that flicker, then it dies down
     if k <= 44:
@@ -342,7 +348,8 @@ def explosion():
     for k, s in enumerate(explosion_sizes()):
         fn = f"boom_{k:02d}.svg"
         h = s / 2
-        write(os.path.join(d, fn), svg(s, s, explosion_frame(k, h, rng), f"{-h:g} {-h:g} {s:g} {s:g}"))
+        write(os.path.join(d, fn),
+              svg(s, s, explosion_frame(k, h, rng), f"{-h:g} {-h:g} {s:g} {s:g}"))
         frames.append({"file": fn, "size": [s, s], "origin": [s / 2, s / 2]})
     return frames
 

@@ -140,8 +140,8 @@ def draw():
     out.append(piece(-13, -4, 2, 2, 0.6, "#e9ecef"))  # nose section
     out.append(piece(-3, 5, 2, 2, -0.4, "#8f969d"))  # scorched middle
     out.append(piece(6, 11, 2, 1.3, 0.8, "#d9dde1"))  # tail cone
-    wing = [(cx + nx * 3 + ux * -3, cy + ny * 3 + uy * -3), (cx + nx * 11 + ux * 1, cy + ny * 11 + uy * 1),
-            (cx + nx * 10 + ux * 4, cy + ny * 10 + uy * 4), (cx + nx * 3 + ux * 2, cy + ny * 3 + uy * 2)]
+    wing = [(cx + nx * a + ux * s, cy + ny * a + uy * s)
+            for a, s in ((3, -3), (11, 1), (10, 4), (3, 2))]
     out.append(f'<polygon points="{pts(wing)}" fill="#4b5460" stroke="#10151c" '
                f'stroke-width="1" stroke-linejoin="round"/>')
     tx, ty = at(136, 34)
