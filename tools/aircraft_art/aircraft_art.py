@@ -97,8 +97,8 @@ def lights(tips, tail, beacon):
 
 # Sizes at heading 0, outline included: a jet spans 22 px and is 19 px long,
 # so neighbours on stands 27 px apart and a taxi queue stopped at the give-way
-# distance (about 21 px) stay apart; the turboprop is a little smaller and the
-# light aircraft about half as big. All sit centred in the 30 x 30 box.
+# distance (about 21 px) stay apart; the turboprop is as big, the light
+# aircraft 16 px across and 14 px long. All sit centred in the 30 x 30 box.
 
 COCKPIT = '<rect x="14" y="8" width="2" height="1" fill="#1b2a3a"/>'
 
