@@ -605,7 +605,7 @@ TEST_F(ShiftTest, SnowStandsStillWhilePaused) {
 // The blizzard's snow arrives 3.5 s after its message, whatever the player
 // does: a layer that arrives during the pause stands still until the resume.
 TEST_F(ShiftTest, SnowArrivingDuringThePauseStandsStillUntilTheResume) {
-    Level1* shift = start(1);
+    auto shift = start(1);
     main_->paused = true;  // the airport stands still; the schedule runs on
     at(490000);
     ASSERT_TRUE(shows(shift, "Get your chair in the upright position.  A blizzard is rolling in!"));
@@ -801,7 +801,7 @@ TEST_F(ShiftMusicTest, AfterAShiftEndsTheMusicPlaysExactlyWhenItsSwitchIsOn) {
         SCOPED_TRACE(c.name);
         putMainOnStage(5);
         ASSERT_TRUE(musicPlays());
-        Level1* shift = start(1);
+        auto shift = start(1);
         clearField(shift);  // no aircraft sounds
         if (c.musicOffInShift) shift->infoBar->musicFunction();
         if (c.end == End::EndTimer) {
