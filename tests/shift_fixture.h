@@ -241,19 +241,6 @@ inline void PrintTo(const Said& s, std::ostream* os) {
     *os << "{" << s.at << " ms, " << s.mood << ", \"" << text << "\"}";
 }
 
-// A shift whose supervisor messages are written to `log`, which outlives it
-// (the messages themselves leave the field after their frames).
-template <class Shift>
-class SayRecording : public Shift {
-  public:
-    using Shift::Shift;
-    std::vector<Said>* log = nullptr;
-    void showSupervisor(const std::string& mood, const std::string& text) override {
-        if (log) log->push_back({plat::Engine::get().clock(), mood, text});
-        Shift::showSupervisor(mood, text);
-    }
-};
-
 // A shift as a test holds it. Every use checks that the shift still runs, so
 // a test whose shift ended early fails at that use (an exception the test
 // runner reports) instead of reading a freed shift and aborting the binary.

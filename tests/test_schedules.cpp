@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,14 +16,12 @@
 #include "shift/level1.h"
 #include "shift/level1_challenges.h"
 #include "shift/level1_emr.h"
-#include "shift/level2.h"
-#include "shift/level3.h"
+#include "shift/overlays.h"
 #include "tests/shift_fixture.h"
 
 namespace {
 
 using shift_fixture::Said;
-using shift_fixture::SayRecording;
 
 constexpr plat::Ms s(double seconds) {
     return static_cast<plat::Ms>(seconds * 1000);
@@ -249,43 +246,16 @@ void PrintTo(const Schedule& schedule, std::ostream* os) {
     *os << schedule.name;
 }
 
-// Makes every shift Main asks for with its messages written to `log`.
-Main::ShiftFactory recordingShifts(std::vector<Said>* log) {
-    return [log](int code, bool so, bool mu, bool vo, int score, double lives, int arg,
-                 Sounds* sounds) -> std::unique_ptr<plat::DisplayObject> {
-        auto make = [&]<class S>() {
-            auto shift = std::make_unique<SayRecording<S>>(so, mu, vo, score, lives, arg, sounds);
-            shift->log = log;
-            return std::unique_ptr<plat::DisplayObject>(std::move(shift));
-        };
-        switch (code) {
-            case screen::kLevel1:
-                return make.template operator()<Level1>();
-            case screen::kLevel2:
-                return make.template operator()<Level2>();
-            case screen::kLevel3:
-                return make.template operator()<Level3>();
-            case screen::kLevel4:
-                return make.template operator()<Level4>();
-            case screen::kChallenge:
-                return make.template operator()<Level1_Challenges>();
-            case screen::kEmergency:
-                return make.template operator()<Level1_Emr>();
-            default:
-                return nullptr;
-        }
-    };
-}
-
 class ScheduleTest : public MainOnStage, public ::testing::WithParamInterface<Schedule> {
   protected:
-    void SetUp() override {
-        putMainOnStage(5);
-        Main::shiftFactory() = recordingShifts(&said_);
-    }
-    void TearDown() override {
-        Main::shiftFactory() = nullptr;
-        MainOnStage::TearDown();
+    void SetUp() override { putMainOnStage(5); }
+
+    // The messages the shift put on the field since the last frame tick: a
+    // message shows its first frame until the next tick.
+    void noteNewMessages(const Level1* shift) {
+        for (const Supervisor* m : shift_fixture::childrenOf<Supervisor>(shift))
+            if (m->frame() == 1)
+                said_.push_back({plat::Engine::get().clock(), m->mood, m->message});
     }
     std::vector<Said> said_;
 };
@@ -303,10 +273,13 @@ TEST_P(ScheduleTest, EveryMessageComesAtItsTimeWithItsMood) {
         emr->setEmergencyOrder(c.emergencyOrder);
     }
     main_->paused = true;  // timers run on, nothing moves
-    for (plat::Ms t = 0; t < c.runFor; t += 1000) {
-        plat::Engine::get().advance(1000);
+    noteNewMessages(shift);
+    for (plat::Ms t = 0; t < c.runFor && shift.running(); t += plat::kFrameMs) {
+        plat::Engine::get().stepFrames(1);
+        if (!shift.running()) break;
+        noteNewMessages(shift);
         // A main tick that finds the pool empty skips its emergency: keep it full.
-        if (shift.running())
+        if (t % 1000 == 0)
             for (Aircraft* a : shift->aircraftArray)
                 if (a->active) a->deletePlane();
     }
