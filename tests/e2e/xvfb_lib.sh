@@ -30,9 +30,9 @@ e2e_cleanup() {
 
 # Xvfb picks a free display number itself and reports it; the game's
 # environment then points at it, with no sound card, a scratch store and
-# no score server.
+# no score server. $1, when given, is the screen size (default 1280x1024).
 e2e_start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     XPID=$!
     local num=""
     for _ in $(seq 1 150); do

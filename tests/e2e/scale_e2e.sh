@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# End-to-end check that the window scales: on a 2200 x 1600 virtual screen
+# the game's window is resized to 1.5 times and 2 times the field, and to a
+# wider aspect. Pixel probes check that the picture fills the window (the
+# field's own dark edge colours, no black bars) or is letterboxed, that the
+# title sits where the scale puts it, and that a click on PLAY at the scaled
+# position still leads to the options screen. Skips (exit 77) without the X tools.
+# Usage: scale_e2e.sh path/to/nuvo [screenshot-dir]
+set -u
+
+BIN=${1:?usage: scale_e2e.sh path/to/nuvo [screenshot-dir]}
+OUT=${2:-}
+SKIP=77
+
+# shellcheck source-path=SCRIPTDIR
+. "$(dirname "$0")/xvfb_lib.sh"
+e2e_need_x_tools
+e2e_make_work
+
+fail() {
+    echo "FAIL: $*"
+    [ -f "$WORK/game.log" ] && tail -n 40 "$WORK/game.log"
+    [ -n "$OUT" ] && [ -f "$WORK/shot.png" ] && cp "$WORK/shot.png" "$OUT/e2e-scale-failed.png"
+    exit 1
+}
+
+e2e_start_xvfb 2200x1600
+e2e_start_game 30
+
+shot() { import -window "$WID" "$WORK/shot.png" 2>/dev/null; }
+# Sum of the red, green and blue values (0-765) of one pixel of the last shot.
+level() {
+    convert "$WORK/shot.png" -format "%[fx:round(255*(p{$1,$2}.r+p{$1,$2}.g+p{$1,$2}.b))]" info:
+}
+# Pixels of the intro title's warm yellow in a box (w h x y) of the last shot.
+title_px() {
+    convert "$WORK/shot.png" -crop "$1x$2+$3+$4" +repage \
+        -fx "(r>0.9 && g>0.7 && g<0.92 && b>0.3 && b<0.63)" -format '%[fx:mean*w*h]' info:
+}
+# Near-white pixels in a square of side $3 around x, y: a check box's face.
+white_px() {
+    convert "$WORK/shot.png" -crop "$3x$3+$(($1 - $3 / 2))+$(($2 - $3 / 2))" +repage \
+        -fx "(r>0.93 && g>0.93 && b>0.93)" -format '%[fx:mean*w*h]' info:
+}
+# Field pixels to window pixels at scale $1 (as a decimal), with offsets.
+at() { awk "BEGIN{printf \"%d\", $2 * $1 + ${3:-0}}"; }
+
+# Resizes the window and waits until a shot of that size shows something
+# that passes the probe.
+resize_to() {
+    local w=$1 h=$2
+    xdotool windowsize "$WID" "$w" "$h"
+    for _ in $(seq 1 40); do
+        sleep 0.25
+        kill -0 "$GPID" 2>/dev/null || fail "the game exited after a resize to ${w}x${h}"
+        shot || continue
+        read -r SW SH <<<"$(identify -format '%w %h' "$WORK/shot.png")"
+        [ "$SW" = "$w" ] && [ "$SH" = "$h" ] && return 0
+    done
+    fail "the window did not become ${w}x${h} (shot ${SW:-?}x${SH:-?})"
+}
+
+# The picture fills a w x h window when its corners and edge middles show the
+# field's own dark colours rather than black bars.
+expect_filled() {
+    local w=$1 h=$2 x y v
+    for x in 3 $((w / 2)) $((w - 4)); do
+        for y in 3 $((h / 2)) $((h - 4)); do
+            v=$(level "$x" "$y")
+            [ "${v:-0}" -gt 20 ] || fail "black at $x,$y in the ${w}x${h} window (level $v)"
+        done
+    done
+}
+
+# The intro's title where the scale puts it: around field (500, 140), and
+# none of it far below.
+expect_title() {
+    local k=$1 v
+    sleep 0.5
+    shot
+    v=$(title_px "$(at "$k" 400)" "$(at "$k" 120)" "$(at "$k" 300)" "$(at "$k" 80)")
+    awk "BEGIN{exit !(${v:-0} > 12000 * $k * $k)}" || fail "no title at scale $k ($v px)"
+    echo "scale $k: title ${v} px"
+}
+
+sleep 1
+for k in 1.5 2; do
+    W=$(at $k 1000)
+    H=$(at $k 725)
+    resize_to "$W" "$H"
+    expect_title "$k"
+    expect_filled "$W" "$H"
+    [ -n "$OUT" ] && cp "$WORK/shot.png" "$OUT/e2e-scale-$k.png"
+    echo "${W}x${H}: the picture fills the window"
+done
+
+# A wider window: the field keeps its aspect between black bars.
+resize_to 2000 1000
+sleep 0.5
+shot
+for x in 100 1900; do
+    v=$(level "$x" 500)
+    [ "${v:-1}" -eq 0 ] || fail "no bar at $x,500 in a 2000x1000 window (level $v)"
+done
+v=$(level 1000 500)
+[ "${v:-0}" -gt 20 ] || fail "no picture in the middle of a 2000x1000 window"
+[ -n "$OUT" ] && cp "$WORK/shot.png" "$OUT/e2e-scale-wide.png"
+echo "2000x1000: letterboxed"
+
+# At 2x a click on PLAY (field 500, 445) must open the options screen, whose
+# "Night" box (field 702, 382) shows a white face.
+resize_to 2000 1450
+sleep 0.5
+xdotool mousemove --window "$WID" 1000 890 click 1
+ok=""
+for _ in $(seq 1 40); do
+    sleep 0.25
+    shot || continue
+    v=$(white_px 1404 764 28)
+    awk "BEGIN{exit !(${v:-0} > 240)}" && ok=yes && break
+done
+[ -n "$OUT" ] && cp "$WORK/shot.png" "$OUT/e2e-scale-click.png"
+[ -n "$ok" ] || fail "a click on the scaled PLAY did not open the options screen (${v:-?} px)"
+echo "2x click on PLAY: options screen (check box face ${v} px)"
+
+kill -TERM "$GPID"
+STATUS=0
+wait "$GPID" || STATUS=$?
+GPID=""
+[ "$STATUS" -eq 0 ] || fail "exit status $STATUS after closing"
+echo "PASS"
