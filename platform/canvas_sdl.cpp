@@ -408,6 +408,19 @@ void SdlCanvas::drawPieces(Cached& c, const Point q[4], double alpha) {
         return Point{q[0].x + (q[1].x - q[0].x) * u + (q[3].x - q[0].x) * v,
                      q[0].y + (q[1].y - q[0].y) * u + (q[3].y - q[0].y) * v};
     };
+    // Drawn pixel for pixel (upright, unscaled, on whole pixels) it needs no
+    // filtering, which a software renderer does much faster.
+    const double k = outScale_;
+    auto whole = [](double v) { return std::abs(v - std::floor(v + 0.5)) < 0.01; };
+    const bool upright = std::abs(q[1].y - q[0].y) < 1e-9 && std::abs(q[3].x - q[0].x) < 1e-9;
+    const bool oneToOne = upright && std::abs((q[1].x - q[0].x) * k - c.w) < 0.5 &&
+                          std::abs((q[3].y - q[0].y) * k - c.h) < 0.5 && whole(q[0].x * k) &&
+                          whole(q[0].y * k);
+    const SDL_ScaleMode scale = oneToOne ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    if (scale != c.scale) {
+        SDL_SetTextureScaleMode(c.tex, scale);
+        c.scale = scale;
+    }
     for (const TexturePiece& p : c.pieces) {
         const double u0 = static_cast<double>(p.x) / c.w, u1 = static_cast<double>(p.x + p.w) / c.w;
         const double v0 = static_cast<double>(p.y) / c.h, v1 = static_cast<double>(p.y + p.h) / c.h;

@@ -46,6 +46,7 @@ class SdlCanvas : public Canvas {
         std::uint64_t lastUsed = 0;
         std::vector<TexturePiece> pieces;
         SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        SDL_ScaleMode scale = SDL_ScaleModeLinear;
     };
     Cached* artTexture(const std::string& path, int pw, int ph);
     void artPixelSize(const ArtFrame& fr, double itemScale, int& pw, int& ph) const;
