@@ -21,15 +21,25 @@ namespace {
 // (a dragged window, a breakpoint) does not replay seconds of play at once.
 constexpr Ms kMaxCatchUpMs = 250;
 
-// Window size for the field on this display: scaled by the desktop's scale
-// where the system does not scale windows itself, and fitted (keeping the
-// aspect) inside the usable part of the screen.
-void windowSize(int display, double systemScale, int& w, int& h) {
-    double k = 1;
+// The desktop's scale where the system does not scale windows itself: the
+// screen's density as SDL sees it, else the scale the desktop hands its apps.
+double desktopScale(int display, double systemScale) {
+    if (systemScale >= 1.25) return 1;
     float ddpi = 0;
-    if (systemScale < 1.25 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 &&
-        ddpi >= 120)
-        k = std::floor(ddpi / 96 * 4) / 4;  // in quarter steps
+    if (SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi >= 120)
+        return std::floor(ddpi / 96 * 4) / 4;  // in quarter steps
+    for (const char* var : {"GDK_SCALE", "QT_SCALE_FACTOR"}) {
+        const char* v = SDL_getenv(var);
+        const double k = v ? SDL_atof(v) : 0;
+        if (k >= 1 && k <= 8) return k;
+    }
+    return 1;
+}
+
+// Window size for the field on this display: at the desktop's scale, and
+// fitted (keeping the aspect) inside the usable part of the screen.
+void windowSize(int display, double systemScale, int& w, int& h) {
+    double k = desktopScale(display, systemScale);
     SDL_Rect usable{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0) {
         // Room for the title bar and borders a desktop adds.
