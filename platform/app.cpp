@@ -169,6 +169,7 @@ void AppWindow::Impl::handle(const SDL_Event& e, AppWindow& self) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     keepOnScreen();
                     unsettled();
+                    warmedUp = false;  // the art is made again at the new scale
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:

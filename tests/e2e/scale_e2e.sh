@@ -42,8 +42,8 @@ white_px() {
     convert "$WORK/shot.png" -crop "$3x$3+$(($1 - $3 / 2))+$(($2 - $3 / 2))" +repage \
         -fx "(r>0.93 && g>0.93 && b>0.93)" -format '%[fx:mean*w*h]' info:
 }
-# Field pixels to window pixels at scale $1 (as a decimal), with offsets.
-at() { awk "BEGIN{printf \"%d\", $2 * $1 + ${3:-0}}"; }
+# Field pixels $2 to window pixels at scale $1 (a decimal).
+at() { awk "BEGIN{printf \"%d\", $2 * $1}"; }
 
 # Resizes the window and waits until a shot of that size shows something
 # that passes the probe.
@@ -60,68 +60,82 @@ resize_to() {
     fail "the window did not become ${w}x${h} (shot ${SW:-?}x${SH:-?})"
 }
 
+# Retries a probe command on fresh shots for a while; fails with its message.
+retry() {
+    local what=$1
+    shift
+    for _ in $(seq 1 40); do
+        kill -0 "$GPID" 2>/dev/null || fail "the game exited while waiting for $what"
+        shot && MSG=$("$@") && return 0
+        sleep 0.25
+    done
+    fail "$what: $MSG"
+}
+
 # The picture fills a w x h window when its corners and edge middles show the
 # field's own dark colours rather than black bars.
-expect_filled() {
+filled() {
     local w=$1 h=$2 x y v
     for x in 3 $((w / 2)) $((w - 4)); do
         for y in 3 $((h / 2)) $((h - 4)); do
             v=$(level "$x" "$y")
-            [ "${v:-0}" -gt 20 ] || fail "black at $x,$y in the ${w}x${h} window (level $v)"
+            [ "${v:-0}" -gt 20 ] || { echo "black at $x,$y (level $v)"; return 1; }
         done
     done
 }
 
-# The intro's title where the scale puts it: around field (500, 140), and
-# none of it far below.
-expect_title() {
+# The intro's title where the scale puts it: around field (500, 140).
+titled() {
     local k=$1 v
-    sleep 0.5
-    shot
     v=$(title_px "$(at "$k" 400)" "$(at "$k" 120)" "$(at "$k" 300)" "$(at "$k" 80)")
-    awk "BEGIN{exit !(${v:-0} > 12000 * $k * $k)}" || fail "no title at scale $k ($v px)"
-    echo "scale $k: title ${v} px"
+    awk "BEGIN{exit !(${v:-0} > 12000 * $k * $k)}" || { echo "title ${v:-?} px"; return 1; }
+    echo "title ${v} px"
 }
 
+# Black bars left and right of a field in the middle of a wider window.
+letterboxed() {
+    local x v
+    for x in 100 1900; do
+        v=$(level "$x" 500)
+        [ "${v:-1}" -eq 0 ] || { echo "no bar at $x,500 (level $v)"; return 1; }
+    done
+    v=$(level 1000 500)
+    [ "${v:-0}" -gt 20 ] || { echo "no picture in the middle"; return 1; }
+}
+
+# The options screen's "Night" box (field 702, 382) at 2x: a white face.
+options_shown() {
+    local v
+    v=$(white_px 1404 764 28)
+    awk "BEGIN{exit !(${v:-0} > 240)}" || { echo "check box face ${v:-?} px"; return 1; }
+    echo "check box face ${v} px"
+}
+
+MSG=""
 sleep 1
 for k in 1.5 2; do
     W=$(at $k 1000)
     H=$(at $k 725)
     resize_to "$W" "$H"
-    expect_title "$k"
-    expect_filled "$W" "$H"
+    retry "the title at scale $k" titled "$k"
+    echo "scale $k: $MSG"
+    retry "a ${W}x${H} window filled" filled "$W" "$H"
     [ -n "$OUT" ] && cp "$WORK/shot.png" "$OUT/e2e-scale-$k.png"
     echo "${W}x${H}: the picture fills the window"
 done
 
-# A wider window: the field keeps its aspect between black bars.
 resize_to 2000 1000
-sleep 0.5
-shot
-for x in 100 1900; do
-    v=$(level "$x" 500)
-    [ "${v:-1}" -eq 0 ] || fail "no bar at $x,500 in a 2000x1000 window (level $v)"
-done
-v=$(level 1000 500)
-[ "${v:-0}" -gt 20 ] || fail "no picture in the middle of a 2000x1000 window"
+retry "a 2000x1000 window letterboxed" letterboxed
 [ -n "$OUT" ] && cp "$WORK/shot.png" "$OUT/e2e-scale-wide.png"
 echo "2000x1000: letterboxed"
 
-# At 2x a click on PLAY (field 500, 445) must open the options screen, whose
-# "Night" box (field 702, 382) shows a white face.
+# At 2x a click on PLAY (field 500, 445) must open the options screen.
 resize_to 2000 1450
-sleep 0.5
+retry "the title back at 2x" titled 2
 xdotool mousemove --window "$WID" 1000 890 click 1
-ok=""
-for _ in $(seq 1 40); do
-    sleep 0.25
-    shot || continue
-    v=$(white_px 1404 764 28)
-    awk "BEGIN{exit !(${v:-0} > 240)}" && ok=yes && break
-done
+retry "the options screen after a click on the scaled PLAY" options_shown
 [ -n "$OUT" ] && cp "$WORK/shot.png" "$OUT/e2e-scale-click.png"
-[ -n "$ok" ] || fail "a click on the scaled PLAY did not open the options screen (${v:-?} px)"
-echo "2x click on PLAY: options screen (check box face ${v} px)"
+echo "2x click on PLAY: options screen ($MSG)"
 
 kill -TERM "$GPID"
 STATUS=0
