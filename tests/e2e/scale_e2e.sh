@@ -17,12 +17,7 @@ SKIP=77
 e2e_need_x_tools
 e2e_make_work
 
-fail() {
-    echo "FAIL: $*"
-    [ -f "$WORK/game.log" ] && tail -n 40 "$WORK/game.log"
-    [ -n "$OUT" ] && [ -f "$WORK/shot.png" ] && cp "$WORK/shot.png" "$OUT/e2e-scale-failed.png"
-    exit 1
-}
+fail() { e2e_fail e2e-scale-failed.png "$@"; }
 
 e2e_start_xvfb 2200x1600
 e2e_start_game 30
@@ -33,14 +28,10 @@ level() {
     convert "$WORK/shot.png" -format "%[fx:round(255*(p{$1,$2}.r+p{$1,$2}.g+p{$1,$2}.b))]" info:
 }
 # Pixels of the intro title's warm yellow in a box (w h x y) of the last shot.
-title_px() {
-    convert "$WORK/shot.png" -crop "$1x$2+$3+$4" +repage \
-        -fx "(r>0.9 && g>0.7 && g<0.92 && b>0.3 && b<0.63)" -format '%[fx:mean*w*h]' info:
-}
+title_px() { e2e_count_px "$1x$2+$3+$4" "(r>0.9 && g>0.7 && g<0.92 && b>0.3 && b<0.63)"; }
 # Near-white pixels in a square of side $3 around x, y: a check box's face.
 white_px() {
-    convert "$WORK/shot.png" -crop "$3x$3+$(($1 - $3 / 2))+$(($2 - $3 / 2))" +repage \
-        -fx "(r>0.93 && g>0.93 && b>0.93)" -format '%[fx:mean*w*h]' info:
+    e2e_count_px "$3x$3+$(($1 - $3 / 2))+$(($2 - $3 / 2))" "(r>0.93 && g>0.93 && b>0.93)"
 }
 # Field pixels $2 to window pixels at scale $1 (a decimal).
 at() { awk "BEGIN{printf \"%d\", $2 * $1}"; }
@@ -137,9 +128,4 @@ retry "the options screen after a click on the scaled PLAY" options_shown
 [ -n "$OUT" ] && cp "$WORK/shot.png" "$OUT/e2e-scale-click.png"
 echo "2x click on PLAY: options screen ($MSG)"
 
-kill -TERM "$GPID"
-STATUS=0
-wait "$GPID" || STATUS=$?
-GPID=""
-[ "$STATUS" -eq 0 ] || fail "exit status $STATUS after closing"
-echo "PASS"
+e2e_close_game

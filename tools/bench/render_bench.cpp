@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "aircraft/aircraft.h"
+#include "bench_shift.h"
 #include "panel/control_panel.h"
 #include "platform/app.h"
 #include "platform/display.h"
@@ -101,23 +102,15 @@ int main(int argc, char** argv) {
     plat::seedRandom(1);
     plat::Engine& engine = plat::Engine::get();
 
-    Main* main = plat::Stage::get().addChild(std::make_unique<Main>());
-    main->continuousPlayIntensity = 10000;
+    Main* main = addBenchMain();
     // The art is rasterised ahead in idle time once; that is not what is measured.
     win->run(1);
     while (win->warmUp()) {
     }
     if (seconds > 0) std::printf("game_cpu_menu %.4f\n", cpuPerSecond(*win, seconds));
 
-    plat::DisplayObject* intro = main->current();
-    main->nextEvent(screen::kLevel1, 10);
-    if (intro) intro->destroy();
-    engine.collectGarbage();
-    auto* shift = dynamic_cast<Level1*>(main->current());
-    if (!shift) {
-        std::fprintf(stderr, "render_bench: no shift\n");
-        return 1;
-    }
+    Level1* shift = startBenchShift(main, "render_bench");
+    if (!shift) return 1;
     Player player(shift);
     engine.addFrameListener([&] { player.everyFrame(); });
     win->run(5);  // traffic builds up
