@@ -1,6 +1,7 @@
 // Drawing benchmark of the real game window (needs a display, e.g. Xvfb):
 // the CPU the game takes per second of real time on the intro, in a running
-// continuous-play shift and paused; then a simulated hour of that shift as
+// continuous-play shift (instructions given by the scripted controller of the
+// replay logs) and paused; then a simulated hour of that shift as
 // fast as it goes, timing update plus draw of every frame. It also writes
 // the draw calls of one shift frame for bare_draw, the plain SDL2 replay the
 // figures are compared with (tools/bench/render_bench.sh runs both).
@@ -23,7 +24,6 @@
 
 #include "aircraft/aircraft.h"
 #include "bench_shift.h"
-#include "panel/control_panel.h"
 #include "platform/app.h"
 #include "platform/display.h"
 #include "platform/engine.h"
@@ -31,6 +31,7 @@
 #include "shell/main.h"
 #include "shift/info_bar.h"
 #include "shift/level1.h"
+#include "tools/replay/controller.h"
 
 namespace {
 
@@ -50,34 +51,6 @@ double cpuPerSecond(plat::AppWindow& win, double seconds) {
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     return (cpuSeconds() - c0) / wall;
 }
-
-// A player who every two seconds opens the next aircraft's panel and takes
-// the first instruction it offers, so panels open and close all the time.
-class Player {
-  public:
-    explicit Player(Level1* shift) : shift_(shift) {}
-    void everyFrame() {
-        if (++frame_ % 40 || shift_->paused || shift_->ended()) return;
-        const auto& all = shift_->aircraftArray;
-        for (std::size_t tried = 0; tried < all.size(); ++tried) {
-            Aircraft* a = all[next_++ % all.size()];
-            if (!a->active || a->exploding) continue;
-            a->showPanel();
-            ControlPanel* cp = a->panelIsOpen ? a->controlPanel : nullptr;
-            if (!cp) continue;
-            if (cp->button1->visible && !cp->instruction1.empty())
-                cp->button1Clicked();
-            else
-                cp->buttonCloseClicked();
-            return;
-        }
-    }
-
-  private:
-    Level1* shift_;
-    std::size_t next_ = 0;
-    int frame_ = 0;
-};
 
 }  // namespace
 
@@ -111,8 +84,8 @@ int main(int argc, char** argv) {
 
     Level1* shift = startBenchShift(main, "render_bench");
     if (!shift) return 1;
-    Player player(shift);
-    engine.addFrameListener([&] { player.everyFrame(); });
+    ScriptedController controller(shift);
+    engine.addFrameListener([&] { controller.everyFrame(); });
     win->run(5);  // traffic builds up
     if (seconds > 0) std::printf("game_cpu_shift %.4f\n", cpuPerSecond(*win, seconds));
     win->recordNextFrame(drawList);
