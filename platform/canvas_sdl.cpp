@@ -123,13 +123,20 @@ SdlCanvas::~SdlCanvas() {
 }
 
 void SdlCanvas::releaseTextures() {
-    for (auto& [k, c] : art_)
+    releaseArt();
+    for (auto& [k, c] : text_) {
+        sources_.erase(c.tex);
         if (c.tex) SDL_DestroyTexture(c.tex);
-    for (auto& [k, c] : text_)
-        if (c.tex) SDL_DestroyTexture(c.tex);
-    art_.clear();
+    }
     text_.clear();
-    sources_.clear();
+}
+
+void SdlCanvas::releaseArt() {
+    for (auto& [k, c] : art_) {
+        sources_.erase(c.tex);
+        if (c.tex) SDL_DestroyTexture(c.tex);
+    }
+    art_.clear();
     warmed_ = 0;
 }
 
@@ -137,11 +144,15 @@ void SdlCanvas::beginFrame() {
     ++frame_;
     float sx = 1, sy = 1;
     SDL_RenderGetScale(renderer_, &sx, &sy);
-    const double scale = std::max<double>({sx, sy, 0.01});
-    // A new window size: the art is rasterised again at the new scale, and
+    outScale_ = std::max<double>({sx, sy, 0.01});
+    // A new window size: the art is rasterised again at the new scale (in
+    // eighths, so a dragged window edge does not redo it at every pixel), and
     // what was made for the old one would only take memory.
-    if (scale != outScale_) releaseTextures();
-    outScale_ = scale;
+    const double artScale = std::ceil(outScale_ * 8 - 1e-6) / 8;
+    if (artScale != artScale_) {
+        releaseArt();
+        artScale_ = artScale;
+    }
     if (!recordPath_.empty()) {
         record_ = std::fopen(recordPath_.c_str(), "w");
         recordPath_.clear();
@@ -195,7 +206,7 @@ void SdlCanvas::endFrame() {
 }
 
 void SdlCanvas::artPixelSize(const ArtFrame& fr, double itemScale, int& pw, int& ph) const {
-    double k = outScale_ * scaleStep(itemScale);
+    double k = artScale_ * scaleStep(itemScale);
     // Within what the renderer can hold; larger art is drawn a little soft.
     if (maxTexW_ > 0 && fr.w * k > maxTexW_) k = maxTexW_ / fr.w;
     if (maxTexH_ > 0 && fr.h * k > maxTexH_) k = maxTexH_ / fr.h;

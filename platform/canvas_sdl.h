@@ -31,6 +31,7 @@ class SdlCanvas : public Canvas {
     void endFrame();
     SDL_Renderer* renderer() const { return renderer_; }
     void releaseTextures();  // before the renderer goes
+    void releaseArt();
     // Rasterises one art frame not drawn yet (at the item's own size), so a
     // panel opening later finds its art ready. False when all are done.
     bool warmUp();
@@ -66,6 +67,7 @@ class SdlCanvas : public Canvas {
 
     SDL_Renderer* renderer_;
     double outScale_ = 1;
+    double artScale_ = 0;  // output scale the art is rasterised for
     int maxTexW_ = 0, maxTexH_ = 0;
     std::size_t warmed_ = 0;  // art frames looked at by warmUp
     std::uint64_t frame_ = 0;
