@@ -20,6 +20,7 @@ TTF_Font* openFont(int font, int px);
 namespace {
 
 constexpr std::uint64_t kEvictAfterFrames = 180;
+constexpr std::uint64_t kEvictBackgroundAfterFrames = 1200;
 
 SDL_Color sdlColor(Color c, double alpha) {
     double a = std::clamp(c.a * alpha, 0.0, 1.0);
@@ -184,9 +185,10 @@ void SdlCanvas::geometry(SDL_Texture* tex, const SDL_Vertex* v, int nv, const in
 }
 
 void SdlCanvas::endFrame() {
-    auto evict = [&](auto& cache) {
+    auto evict = [&](auto& cache, std::uint64_t unused, double minArea) {
         for (auto it = cache.begin(); it != cache.end();) {
-            if (frame_ - it->second.lastUsed > kEvictAfterFrames) {
+            const double area = static_cast<double>(it->second.w) * it->second.h;
+            if (frame_ - it->second.lastUsed > unused && area >= minArea) {
                 if (it->second.tex) {
                     sources_.erase(it->second.tex);
                     SDL_DestroyTexture(it->second.tex);
@@ -197,8 +199,13 @@ void SdlCanvas::endFrame() {
             }
         }
     };
-    // Art stays: it is a bounded set, and rasterising it again stalls a frame.
-    if (frame_ % 60 == 0) evict(text_);
+    // Art stays: it is a bounded set, and rasterising it again stalls a
+    // frame. Only backgrounds of screens long gone are let go, so that
+    // visiting every airport does not keep them all.
+    if (frame_ % 60 == 0) {
+        evict(text_, kEvictAfterFrames, 0);
+        evict(art_, kEvictBackgroundAfterFrames, kWarmUpMaxArea * artScale_ * artScale_);
+    }
     if (record_) {
         std::fclose(record_);
         record_ = nullptr;
