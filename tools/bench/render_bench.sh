@@ -60,7 +60,7 @@ SDL_RENDER_VSYNC=0 "$BARE" "$WORK/list2.txt" --seconds 0 --frames 1200 >"$WORK/b
     fail "bare_draw (frames) failed"
 
 cat "$WORK"/game_cpu "$WORK"/bare_cpu "$WORK"/game_hour "$WORK"/bare_frames >"$WORK/all"
-get() { awk -v k="$1" '$1 == k { print $2 }' "$WORK/all"; }
+get() { awk -v k="$1" '$1 == k { print $2; exit }' "$WORK/all"; }
 row() {  # figure, game value, baseline value, target ratio
     awk -v n="$1" -v g="$2" -v b="$3" -v t="$4" 'BEGIN {
         r = b > 0 ? g / b : 0
