@@ -17,6 +17,7 @@
 #include <string>
 
 #include "aircraft/aircraft.h"
+#include "bench_shift.h"
 #include "panel/control_panel.h"
 #include "platform/app.h"
 #include "platform/display.h"
@@ -75,17 +76,9 @@ int main(int argc, char** argv) {
     plat::seedRandom(1);
 
     plat::Engine& engine = plat::Engine::get();
-    Main* main = plat::Stage::get().addChild(std::make_unique<Main>());
-    main->continuousPlayIntensity = 10000;
-    plat::DisplayObject* intro = main->current();
-    main->nextEvent(screen::kLevel1, 10);
-    if (intro) intro->destroy();
-    engine.collectGarbage();
-    auto* shift = dynamic_cast<Level1*>(main->current());
-    if (!shift) {
-        std::fprintf(stderr, "bench: no shift\n");
-        return 1;
-    }
+    Main* main = addBenchMain();
+    Level1* shift = startBenchShift(main, "bench");
+    if (!shift) return 1;
     ScriptedController controller(shift);
     engine.addFrameListener([&] { controller.everyFrame(); });
 
