@@ -151,10 +151,10 @@ TEST_P(ConflictEquivalence, DecidesAsJudgingEveryPair) {
         }
     };
     main_->continuousPlayIntensity = 2000;
-    auto* shift = startShift<Level1>(GetParam().screen, 10);
-    ASSERT_NE(shift, nullptr);
-    ScriptedController controller(shift);
-    plat::Engine::get().addFrameListener([&] { controller.everyFrame(); }, shift);
+    auto shift = startShift<Level1>(GetParam().screen, 10);
+    ASSERT_TRUE(shift.running());
+    ScriptedController controller(shift.get());
+    plat::Engine::get().addFrameListener([&] { controller.everyFrame(); }, shift.get());
 
     // Between frames, now and then: one aircraft put beside another, at a
     // speed from standing to cruising, or told to stop for traffic or not.
@@ -166,7 +166,7 @@ TEST_P(ConflictEquivalence, DecidesAsJudgingEveryPair) {
         return on.empty() ? nullptr : on[rng() % on.size()];
     };
     const double speeds[] = {0, 0.004, 0.006, 0.01, 0.02};
-    for (int frame = 0; frame < 1500 && main_->current() == shift; ++frame) {
+    for (int frame = 0; frame < 1500 && shift.running(); ++frame) {
         if (rng() % 4 == 0) {
             Aircraft* a = pick();
             Aircraft* b = pick();
