@@ -272,7 +272,7 @@ TEST_F(PanelTest, LabelsAndStatusAreCentredWhiteSansAndTakeNoClicks) {
         EXPECT_NEAR(box.x + box.w / 2, 0, 1e-9);  // centred on its x
         EXPECT_GE(box.y, 0);                      // its top at its y
     }
-    EXPECT_EQ(cp->lastInstructionGivenText->x, -10);
+    EXPECT_EQ(cp->lastInstructionGivenText->x, 0);  // centred on the panel
     EXPECT_EQ(cp->buttonRighttext->x, -5);
     // The drawing holds every row and the status line.
     const plat::Rect all = cp->getBounds(cp);
