@@ -21,7 +21,7 @@ constexpr double kStatusX = 0;
 // clear of the longest status line.
 constexpr double kHalfW = ControlPanel::kWidth / 2;
 constexpr double kBandTop = -66, kBandBottom = -43;
-constexpr double kPad = 8;
+constexpr double kPad = 8, kBandInset = 5;
 constexpr double kCloseInset = 8;
 constexpr plat::Color kBodyColor{0x13202F, 0.92}, kEdgeColor{0x8FB3D9, 0.8};
 constexpr plat::Color kBandColor{0xFFFFFF, 0.07};
@@ -137,8 +137,8 @@ void ControlPanel::fitDrawing() {
     drawing->fillRect(-kHalfW, top, kWidth, bottom - top, kBodyColor, 12);
     drawing->strokeRect(-kHalfW, top, kWidth, bottom - top, kEdgeColor, 2, 12);
     if (inBand)
-        drawing->fillRect(-kHalfW + kPad, kBandTop, kWidth - 2 * kPad, kBandBottom - kBandTop,
-                          kBandColor, 7);
+        drawing->fillRect(-kHalfW + kBandInset, kBandTop, kWidth - 2 * kBandInset,
+                          kBandBottom - kBandTop, kBandColor, 7);
     buttonClose->x = kHalfW - kCloseInset;
     buttonClose->y = top;
 }
