@@ -458,17 +458,7 @@ TEST_F(LayoutTest, ALongNameStaysInsideTheNameField) {
 std::string signature(const ControlPanel* cp) {
     std::string s = cp->lastInstructionGivenText->text + "@" +
                     std::to_string(static_cast<int>(cp->lastInstructionGivenText->y));
-    const std::pair<const plat::ArtItem*, const TextField*> all[] = {
-        {cp->button1, cp->button1text},
-        {cp->button2, cp->button2text},
-        {cp->button3, cp->button3text},
-        {cp->buttonLeft, cp->buttonLefttext},
-        {cp->buttonRight, cp->buttonRighttext},
-        {cp->button360Left, cp->button360Lefttext},
-        {cp->button360Right, cp->button360Righttext},
-        {cp->buttonDepartureLeft, cp->buttonDepartureLefttext},
-        {cp->buttonDepartureRight, cp->buttonDepartureRighttext}};
-    for (auto [b, t] : all)
+    for (auto [b, t] : shift_fixture::panelButtons(cp))
         if (b->visible) s += " | " + t->text + "@" + std::to_string(static_cast<int>(b->y));
     return s;
 }
@@ -545,16 +535,7 @@ void expectPanelLaidOut(const ControlPanel* cp) {
     EXPECT_NEAR(drawing.x + drawing.w / 2, 0, 1e-9);
     const Rect close = cp->buttonClose->getBounds(cp);
     const TextField* status = cp->lastInstructionGivenText;
-    const std::pair<const plat::ArtItem*, const TextField*> buttons[] = {
-        {cp->button1, cp->button1text},
-        {cp->button2, cp->button2text},
-        {cp->button3, cp->button3text},
-        {cp->buttonLeft, cp->buttonLefttext},
-        {cp->buttonRight, cp->buttonRighttext},
-        {cp->button360Left, cp->button360Lefttext},
-        {cp->button360Right, cp->button360Righttext},
-        {cp->buttonDepartureLeft, cp->buttonDepartureLefttext},
-        {cp->buttonDepartureRight, cp->buttonDepartureRighttext}};
+    const auto buttons = shift_fixture::panelButtons(cp);
     Rect shown;
     auto add = [&shown](const Rect& r) { shown = shown.empty() ? r : shown.united(r); };
     if (!status->text.empty()) {
@@ -602,7 +583,10 @@ TEST_F(LayoutTest, EveryPanelStateIsLaidOutCleanly) {
         ASSERT_NE(a, nullptr);
         // The emergency shift's own state: an aircraft that does not respond.
         if (auto* e = dynamic_cast<Aircraft_Emr*>(a)) e->emergency = true;
+        // Only the east flow's rules read the apron the panel was built with.
+        const bool byApron = f.code == screen::kLevel1 || f.code == screen::kEmergency;
         for (int apron : {1, 2}) {
+            if (apron == 2 && !byApron) break;
             a->apron = apron;
             a->showPanel();
             ControlPanel* cp = a->controlPanel;
