@@ -231,8 +231,8 @@ void balanceLines(TextField& tf) {
     tf.wordWrap = true;
     const std::size_t count = tf.lines().size();
     if (count < 2) return;
-    // Fewer lines never come from a narrower box, so the least width that
-    // keeps the count lies between the widest line now and the box.
+    // A narrower box never takes fewer lines, so the least width that keeps
+    // the count is found by halving.
     double lo = 0, hi = tf.width;
     const double full = tf.width;
     for (int i = 0; i < 24 && hi - lo > 0.25; ++i) {
