@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -86,6 +87,20 @@ inline const replay::StandInfo& standInfo(const std::string& name) {
     for (const auto& s : replay::stands())
         if (s.stand == name) return s;
     throw std::runtime_error("no stand " + name);
+}
+
+// Every button of a panel with its label, in the order the panel adds them.
+inline std::array<std::pair<const plat::ArtItem*, const plat::TextField*>, 9> panelButtons(
+    const ControlPanel* cp) {
+    return {{{cp->button1, cp->button1text},
+             {cp->button2, cp->button2text},
+             {cp->button3, cp->button3text},
+             {cp->buttonLeft, cp->buttonLefttext},
+             {cp->buttonRight, cp->buttonRighttext},
+             {cp->button360Left, cp->button360Lefttext},
+             {cp->button360Right, cp->button360Righttext},
+             {cp->buttonDepartureLeft, cp->buttonDepartureLefttext},
+             {cp->buttonDepartureRight, cp->buttonDepartureRighttext}}};
 }
 
 // Where an aircraft parked on a stand stands: centre and heading (30 x 30 px
