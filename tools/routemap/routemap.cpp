@@ -218,7 +218,9 @@ std::vector<Drawn> replayParallelFlow() {
                                       : replay::replayParallel<Level3>(false);
     for (const replay::ParallelTrack& t : tracks) {
         const Rgb colour = t.departure ? (t.code == 6 ? kDeparture36Colour : kDepartureColour)
-                                       : kArrivalColour[t.code == 1 ? 0 : t.code == 2 ? 1 : 2];
+                                       : kArrivalColour[t.code == 1   ? 0
+                                                        : t.code == 2 ? 1
+                                                                      : 2];
         out.push_back({t.track, colour});
     }
     return out;
