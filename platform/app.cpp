@@ -11,6 +11,7 @@
 #include "platform/canvas_sdl.h"
 #include "platform/offscreen.h"
 #include "platform/redraw.h"
+#include "platform/sdl_handles.h"
 #include "platform/sound.h"
 
 namespace plat {
@@ -54,11 +55,13 @@ void windowSize(int display, double systemScale, int& w, int& h) {
 }  // namespace
 
 struct AppWindow::Impl {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
+    // Destroyed in reverse: the canvas's textures before the renderer, the
+    // renderer before its window.
+    UniqueWindow window;
+    UniqueRenderer renderer;
+    UniqueCursor arrow;
+    UniqueCursor hand;
     std::unique_ptr<SdlCanvas> canvas;
-    SDL_Cursor* arrow = nullptr;
-    SDL_Cursor* hand = nullptr;
     bool handShown = false;
     bool quit = false;
     bool dirty = true;  // something the stage does not know of changed (size, exposure)
@@ -74,14 +77,6 @@ struct AppWindow::Impl {
     bool fullscreen = false;
     bool fullscreenByHand = false;
     SDL_Rect windowed{0, 0, Stage::kWidth, Stage::kHeight};
-
-    ~Impl() {
-        canvas.reset();
-        if (hand) SDL_FreeCursor(hand);
-        if (arrow) SDL_FreeCursor(arrow);
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
-    }
 
     void handle(const SDL_Event& e, AppWindow& self);
     void keepOnScreen();
@@ -112,17 +107,17 @@ std::unique_ptr<AppWindow> AppWindow::open(const std::string& title) {
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    impl->window = SDL_CreateWindow(
+    impl->window.reset(SDL_CreateWindow(
         title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Stage::kWidth,
-        Stage::kHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+        Stage::kHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
     if (!impl->window) {
         std::fprintf(stderr, "NUVO: no display available (%s)\n", SDL_GetError());
         return nullptr;
     }
-    impl->renderer =
-        SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!impl->renderer)
-        impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Window* const win = impl->window.get();
+    impl->renderer.reset(
+        SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    if (!impl->renderer) impl->renderer.reset(SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE));
     if (!impl->renderer) {
         std::fprintf(stderr, "NUVO: cannot draw in the window (%s)\n", SDL_GetError());
         return nullptr;
@@ -131,23 +126,24 @@ std::unique_ptr<AppWindow> AppWindow::open(const std::string& title) {
     // pixels than its size (drawable size vs window size); else the desktop's
     // scale sizes the window.
     int ww = 0, wh = 0, pw = 0, ph = 0;
-    SDL_GetWindowSize(impl->window, &ww, &wh);
-    SDL_GetRendererOutputSize(impl->renderer, &pw, &ph);
+    SDL_Renderer* const renderer = impl->renderer.get();
+    SDL_GetWindowSize(win, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer, &pw, &ph);
     const double systemScale = ww > 0 ? static_cast<double>(pw) / ww : 1;
-    const int display = std::max(SDL_GetWindowDisplayIndex(impl->window), 0);
+    const int display = std::max(SDL_GetWindowDisplayIndex(win), 0);
     int w = Stage::kWidth, h = Stage::kHeight;
     windowSize(display, systemScale, w, h);
     if (w != ww || h != wh) {
-        SDL_SetWindowSize(impl->window, w, h);
-        SDL_SetWindowPosition(impl->window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+        SDL_SetWindowSize(win, w, h);
+        SDL_SetWindowPosition(win, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
                               SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     }
-    SDL_RenderSetLogicalSize(impl->renderer, Stage::kWidth, Stage::kHeight);
-    SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
-    SDL_ShowWindow(impl->window);
-    impl->canvas = std::make_unique<SdlCanvas>(impl->renderer);
-    impl->arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-    impl->hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    SDL_RenderSetLogicalSize(renderer, Stage::kWidth, Stage::kHeight);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_ShowWindow(win);
+    impl->canvas = std::make_unique<SdlCanvas>(renderer);
+    impl->arrow.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
+    impl->hand.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND));
     impl->last = SDL_GetTicks64();
     return std::unique_ptr<AppWindow>(new AppWindow(std::move(impl)));
 }
@@ -214,14 +210,15 @@ void AppWindow::Impl::handle(const SDL_Event& e, AppWindow& self) {
 // the middle of the screen runs off its edge, and the part beyond is never
 // seen: move it back inside.
 void AppWindow::Impl::keepOnScreen() {
-    if (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) return;
-    const int display = SDL_GetWindowDisplayIndex(window);
+    SDL_Window* const win = window.get();
+    if (SDL_GetWindowFlags(win) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) return;
+    const int display = SDL_GetWindowDisplayIndex(win);
     SDL_Rect b{0, 0, 0, 0};
     if (display < 0 || SDL_GetDisplayUsableBounds(display, &b) != 0 || b.w <= 0) return;
     int x = 0, y = 0, w = 0, h = 0, top = 0, left = 0, bottom = 0, right = 0;
-    SDL_GetWindowPosition(window, &x, &y);
-    SDL_GetWindowSize(window, &w, &h);
-    SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right);
+    SDL_GetWindowPosition(win, &x, &y);
+    SDL_GetWindowSize(win, &w, &h);
+    SDL_GetWindowBordersSize(win, &top, &left, &bottom, &right);
     auto fit = [](int pos, int before, int size, int lo, int extent) {
         const int outer = pos - before;
         int moved = std::min(outer, lo + extent - size);
@@ -230,13 +227,13 @@ void AppWindow::Impl::keepOnScreen() {
     };
     const int nx = fit(x, left, w + left + right, b.x, b.w);
     const int ny = fit(y, top, h + top + bottom, b.y, b.h);
-    if (nx != x || ny != y) SDL_SetWindowPosition(window, nx, ny);
+    if (nx != x || ny != y) SDL_SetWindowPosition(win, nx, ny);
 }
 
 void AppWindow::Impl::updateCursor() {
     const bool wantHand = Stage::get().hoverButton();
     if (wantHand != handShown && hand && arrow) {
-        SDL_SetCursor(wantHand ? hand : arrow);
+        SDL_SetCursor(wantHand ? hand.get() : arrow.get());
         handShown = wantHand;
     }
 }
@@ -273,39 +270,39 @@ bool AppWindow::warmUp() {
 
 void AppWindow::toggleFullscreen() {
     Impl& w = *impl_;
+    SDL_Window* const win = w.window.get();
     w.unsettled();
     if (w.fullscreen) {
         w.fullscreen = false;
         if (w.fullscreenByHand) {
             w.fullscreenByHand = false;
-            SDL_SetWindowBordered(w.window, SDL_TRUE);
-            SDL_SetWindowSize(w.window, w.windowed.w, w.windowed.h);
-            SDL_SetWindowPosition(w.window, w.windowed.x, w.windowed.y);
+            SDL_SetWindowBordered(win, SDL_TRUE);
+            SDL_SetWindowSize(win, w.windowed.w, w.windowed.h);
+            SDL_SetWindowPosition(win, w.windowed.x, w.windowed.y);
         } else {
-            SDL_SetWindowFullscreen(w.window, 0);
+            SDL_SetWindowFullscreen(win, 0);
         }
         return;
     }
     w.fullscreen = true;
-    SDL_GetWindowPosition(w.window, &w.windowed.x, &w.windowed.y);
-    SDL_GetWindowSize(w.window, &w.windowed.w, &w.windowed.h);
+    SDL_GetWindowPosition(win, &w.windowed.x, &w.windowed.y);
+    SDL_GetWindowSize(win, &w.windowed.w, &w.windowed.h);
     // An X server with no window manager leaves a full-screen request
     // unanswered; a manager that frames the window tells its border sizes.
     int top = 0, left = 0, bottom = 0, right = 0;
-    SDL_GetWindowBordersSize(w.window, &top, &left, &bottom, &right);
+    SDL_GetWindowBordersSize(win, &top, &left, &bottom, &right);
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool unmanaged =
         driver && SDL_strcmp(driver, "x11") == 0 && top + left + bottom + right == 0;
     SDL_Rect b{0, 0, 0, 0};
-    if (unmanaged &&
-        SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(w.window), 0), &b) == 0) {
+    if (unmanaged && SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(win), 0), &b) == 0) {
         w.fullscreenByHand = true;
-        SDL_SetWindowBordered(w.window, SDL_FALSE);
-        SDL_SetWindowPosition(w.window, b.x, b.y);
-        SDL_SetWindowSize(w.window, b.w, b.h);
+        SDL_SetWindowBordered(win, SDL_FALSE);
+        SDL_SetWindowPosition(win, b.x, b.y);
+        SDL_SetWindowSize(win, b.w, b.h);
         return;
     }
-    SDL_SetWindowFullscreen(w.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 std::uint64_t AppWindow::framesDrawn() const {
@@ -345,11 +342,19 @@ void AppWindow::run(double seconds) {
 }
 
 int runApp(const AppOptions& opts, std::function<std::unique_ptr<DisplayObject>()> makeRoot) {
-    std::unique_ptr<AppWindow> window = AppWindow::open(opts.title);
-    if (!window) {
-        SDL_Quit();
-        return 1;
-    }
+    std::unique_ptr<AppWindow> window;
+    // However runApp is left: sounds stop, then the window goes, then SDL.
+    struct Closing {
+        std::unique_ptr<AppWindow>& window;
+        ~Closing() {
+            stopAllSounds();
+            SoundSystem::shutdown();
+            window.reset();
+            SDL_Quit();
+        }
+    } closing{window};
+    window = AppWindow::open(opts.title);
+    if (!window) return 1;
     setAssetsDir(opts.assetsDir);
     loadArt(opts.assetsDir);
     SoundSystem::init(opts.soundDir, true);
@@ -359,11 +364,6 @@ int runApp(const AppOptions& opts, std::function<std::unique_ptr<DisplayObject>(
 
     Stage::get().addChild(makeRoot());
     window->run();
-
-    stopAllSounds();
-    SoundSystem::shutdown();
-    window.reset();
-    SDL_Quit();
     return 0;
 }
 

@@ -125,18 +125,14 @@ SdlCanvas::~SdlCanvas() {
 
 void SdlCanvas::releaseTextures() {
     releaseArt();
-    for (auto& [k, c] : text_) {
-        sources_.erase(c.tex);
-        if (c.tex) SDL_DestroyTexture(c.tex);
-    }
+    for (auto& [k, c] : text_)
+        sources_.erase(c.tex.get());
     text_.clear();
 }
 
 void SdlCanvas::releaseArt() {
-    for (auto& [k, c] : art_) {
-        sources_.erase(c.tex);
-        if (c.tex) SDL_DestroyTexture(c.tex);
-    }
+    for (auto& [k, c] : art_)
+        sources_.erase(c.tex.get());
     art_.clear();
     warmed_ = 0;
 }
@@ -189,10 +185,7 @@ void SdlCanvas::endFrame() {
         for (auto it = cache.begin(); it != cache.end();) {
             const double area = static_cast<double>(it->second.w) * it->second.h;
             if (frame_ - it->second.lastUsed > unused && area >= minArea) {
-                if (it->second.tex) {
-                    sources_.erase(it->second.tex);
-                    SDL_DestroyTexture(it->second.tex);
-                }
+                sources_.erase(it->second.tex.get());
                 it = cache.erase(it);
             } else {
                 ++it;
@@ -255,42 +248,41 @@ SdlCanvas::Cached* SdlCanvas::artTexture(const std::string& path, int pw, int ph
         it->second.lastUsed = frame_;
         return it->second.tex ? &it->second : nullptr;
     }
-    SDL_Surface* loaded = nullptr;
+    UniqueSurface loaded;
     if (ext == ".svg") {
-        if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
-            loaded = IMG_LoadSizedSVG_RW(rw, std::max(pw, 1), std::max(ph, 1));
-            SDL_RWclose(rw);
-        }
+        if (UniqueRWops rw{SDL_RWFromFile(path.c_str(), "rb")})
+            loaded.reset(IMG_LoadSizedSVG_RW(rw.get(), std::max(pw, 1), std::max(ph, 1)));
     } else {
-        loaded = IMG_Load(path.c_str());
+        loaded.reset(IMG_Load(path.c_str()));
     }
-    SDL_Surface* surf =
-        loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    if (loaded) SDL_FreeSurface(loaded);
+    UniqueSurface surf{loaded ? SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0)
+                              : nullptr};
+    loaded.reset();
     Cached c;
     c.lastUsed = frame_;
     if (surf) {
-        c.tex = SDL_CreateTextureFromSurface(renderer_, surf);
+        c.tex.reset(SDL_CreateTextureFromSurface(renderer_, surf.get()));
         c.w = surf->w;
         c.h = surf->h;
-        SDL_LockSurface(surf);
+        SDL_LockSurface(surf.get());
         // The alpha byte of each ARGB pixel (the highest one).
         const auto* alpha = static_cast<const unsigned char*>(surf->pixels) +
                             (SDL_BYTEORDER == SDL_LIL_ENDIAN ? 3 : 0);
         c.pieces = texturePieces(alpha, surf->w, surf->h, 4, surf->pitch);
-        SDL_UnlockSurface(surf);
-        SDL_FreeSurface(surf);
+        SDL_UnlockSurface(surf.get());
+        surf.reset();
         if (c.tex) {
-            sources_[c.tex] = "art " + std::to_string(c.w) + " " + std::to_string(c.h) + " " + path;
-            SDL_SetTextureBlendMode(c.tex, c.mode);
-            SDL_SetTextureScaleMode(c.tex, SDL_ScaleModeLinear);
+            sources_[c.tex.get()] =
+                "art " + std::to_string(c.w) + " " + std::to_string(c.h) + " " + path;
+            SDL_SetTextureBlendMode(c.tex.get(), c.mode);
+            SDL_SetTextureScaleMode(c.tex.get(), SDL_ScaleModeLinear);
         }
     }
     if (!c.tex && !badFiles_[path]) {
         badFiles_[path] = true;
         trace("art: cannot draw " + path + ": " + IMG_GetError());
     }
-    Cached& slot = art_[key] = c;
+    Cached& slot = art_[key] = std::move(c);
     return slot.tex ? &slot : nullptr;
 }
 
@@ -436,7 +428,7 @@ void SdlCanvas::drawPieces(Cached& c, const Point q[4], double alpha) {
                           whole(q[0].y * k);
     const SDL_ScaleMode scale = oneToOne ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
     if (scale != c.scale) {
-        SDL_SetTextureScaleMode(c.tex, scale);
+        SDL_SetTextureScaleMode(c.tex.get(), scale);
         c.scale = scale;
     }
     for (const TexturePiece& p : c.pieces) {
@@ -445,11 +437,11 @@ void SdlCanvas::drawPieces(Cached& c, const Point q[4], double alpha) {
         const SDL_BlendMode mode =
             p.opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
         if (mode != c.mode) {
-            SDL_SetTextureBlendMode(c.tex, mode);
+            SDL_SetTextureBlendMode(c.tex.get(), mode);
             c.mode = mode;
         }
         const Point corners[4] = {at(u0, v0), at(u1, v0), at(u1, v1), at(u0, v1)};
-        texturedQuad(c.tex, corners, col,
+        texturedQuad(c.tex.get(), corners, col,
                      {static_cast<float>(u0), static_cast<float>(v0), static_cast<float>(u1 - u0),
                       static_cast<float>(v1 - v0)});
     }
@@ -479,20 +471,20 @@ SdlCanvas::Cached* SdlCanvas::lineTexture(const std::string& text, int font, int
     Cached c;
     c.lastUsed = frame_;
     if (TTF_Font* f = detail::openFont(font, px)) {
-        if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), {255, 255, 255, 255})) {
-            c.tex = SDL_CreateTextureFromSurface(renderer_, s);
+        if (UniqueSurface s{TTF_RenderUTF8_Blended(f, text.c_str(), {255, 255, 255, 255})}) {
+            c.tex.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
             c.w = s->w;
             c.h = s->h;
-            SDL_FreeSurface(s);
+            s.reset();
             if (c.tex) {
-                sources_[c.tex] =
+                sources_[c.tex.get()] =
                     "text " + std::to_string(px) + " " + detail::fontPath(font) + " " + text;
-                SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
-                SDL_SetTextureScaleMode(c.tex, SDL_ScaleModeLinear);
+                SDL_SetTextureBlendMode(c.tex.get(), SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(c.tex.get(), SDL_ScaleModeLinear);
             }
         }
     }
-    Cached& slot = text_[key] = c;
+    Cached& slot = text_[key] = std::move(c);
     return slot.tex ? &slot : nullptr;
 }
 
@@ -507,7 +499,7 @@ void SdlCanvas::drawTextLine(const std::string& text, int font, double size, Col
     double w = t->w * size / px, h = t->h * size / px;
     Point q[4] = {m.apply({x, y}), m.apply({x + w, y}), m.apply({x + w, y + h}),
                   m.apply({x, y + h})};
-    drawTexturedQuad(t->tex, q, c, alpha);
+    drawTexturedQuad(t->tex.get(), q, c, alpha);
 }
 
 void SdlCanvas::drawText(const TextField& tf, const Matrix& m, double alpha) {
@@ -558,30 +550,28 @@ void SdlCanvas::drawText(const TextField& tf, const Matrix& m, double alpha) {
 
 namespace {
 
-// Owns its surface and software renderer; textures go before the renderer.
+// Owns its surface and software renderer; textures go before the renderer,
+// the renderer before the surface it draws into.
 class SoftwareCanvas : public SdlCanvas {
   public:
-    SoftwareCanvas(SDL_Surface* s, SDL_Renderer* r) : SdlCanvas(r), surface(s) {}
-    ~SoftwareCanvas() override {
-        releaseTextures();
-        SDL_DestroyRenderer(renderer());
-        SDL_FreeSurface(surface);
-    }
-    SDL_Surface* surface;
+    SoftwareCanvas(UniqueSurface s, UniqueRenderer r)
+        : SdlCanvas(r.get()), surface(std::move(s)), owned_(std::move(r)) {}
+    ~SoftwareCanvas() override { releaseTextures(); }
+    UniqueSurface surface;
+
+  private:
+    UniqueRenderer owned_;
 };
 
 }  // namespace
 
 std::unique_ptr<Canvas> makeSoftwareCanvas(int w, int h) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    UniqueSurface s{SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)};
     if (!s) return nullptr;
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
-    if (!r) {
-        SDL_FreeSurface(s);
-        return nullptr;
-    }
-    SDL_RenderSetLogicalSize(r, Stage::kWidth, Stage::kHeight);
-    return std::make_unique<SoftwareCanvas>(s, r);
+    UniqueRenderer r{SDL_CreateSoftwareRenderer(s.get())};
+    if (!r) return nullptr;
+    SDL_RenderSetLogicalSize(r.get(), Stage::kWidth, Stage::kHeight);
+    return std::make_unique<SoftwareCanvas>(std::move(s), std::move(r));
 }
 
 void renderStage(Canvas& canvas) {
@@ -601,16 +591,16 @@ void renderStage(Canvas& canvas) {
 std::uint32_t canvasPixel(Canvas& canvas, int x, int y) {
     auto* sw = dynamic_cast<SoftwareCanvas*>(&canvas);
     if (!sw || x < 0 || y < 0 || x >= sw->surface->w || y >= sw->surface->h) return 0;
-    SDL_LockSurface(sw->surface);
+    SDL_LockSurface(sw->surface.get());
     auto* row = static_cast<std::uint8_t*>(sw->surface->pixels) + y * sw->surface->pitch;
     std::uint32_t argb = reinterpret_cast<std::uint32_t*>(row)[x];
-    SDL_UnlockSurface(sw->surface);
+    SDL_UnlockSurface(sw->surface.get());
     return argb & 0xFFFFFF;
 }
 
 bool saveCanvasPng(Canvas& canvas, const std::string& path) {
     auto* sw = dynamic_cast<SoftwareCanvas*>(&canvas);
-    return sw && IMG_SavePNG(sw->surface, path.c_str()) == 0;
+    return sw && IMG_SavePNG(sw->surface.get(), path.c_str()) == 0;
 }
 
 }  // namespace plat

@@ -14,6 +14,7 @@
 
 #include "platform/display.h"
 #include "platform/redraw.h"
+#include "platform/sdl_handles.h"
 
 namespace plat {
 
@@ -42,7 +43,7 @@ class SdlCanvas : public Canvas {
 
   private:
     struct Cached {
-        SDL_Texture* tex = nullptr;
+        UniqueTexture tex;
         int w = 0, h = 0;
         std::uint64_t lastUsed = 0;
         std::vector<TexturePiece> pieces;

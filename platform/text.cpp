@@ -13,6 +13,7 @@
 #include "platform/app.h"
 #include "platform/display.h"
 #include "platform/internal.h"
+#include "platform/sdl_handles.h"
 
 namespace plat {
 namespace detail {
@@ -60,21 +61,22 @@ std::string fontPath(int font) {
 }
 
 TTF_Font* openFont(int font, int px) {
-    static auto* cache = new std::map<std::pair<int, int>, TTF_Font*>;
+    // Kept for the life of the process (never destroyed, so never closed
+    // after SDL_ttf has gone).
+    static auto* cache = new std::map<std::pair<int, int>, UniqueFont>;
     auto key = std::make_pair(font, px);
     auto it = cache->find(key);
-    if (it != cache->end()) return it->second;
-    TTF_Font* f = nullptr;
+    if (it != cache->end()) return it->second.get();
+    UniqueFont f;
     if (ttfReady()) {
-        f = TTF_OpenFont(fontPath(font).c_str(), px);
+        f.reset(TTF_OpenFont(fontPath(font).c_str(), px));
         if (!f) {
             static bool told = false;
             if (!told) warn("text: cannot open " + fontPath(font) + ", estimating sizes");
             told = true;
         }
     }
-    (*cache)[key] = f;
-    return f;
+    return ((*cache)[key] = std::move(f)).get();
 }
 
 bool fontMetricsAvailable() {
