@@ -15,6 +15,8 @@
 #include <set>
 #include <vector>
 
+#include "platform/sdl_handles.h"
+
 namespace plat {
 
 // The free functions below reach into channels through this friend.
@@ -30,7 +32,7 @@ constexpr int kMixChannels = 32;
 
 struct SoundItem {
     double lengthMs = 0;
-    Mix_Chunk* chunk = nullptr;
+    UniqueChunk chunk;
 };
 
 struct SoundState {
@@ -146,7 +148,7 @@ bool SoundSystem::init(const std::string& dir, bool withDevice) {
         SoundItem item;
         item.lengthMs = wavLengthMs(entry.path());
         if (s.deviceOpen) {
-            item.chunk = Mix_LoadWAV(entry.path().string().c_str());
+            item.chunk.reset(Mix_LoadWAV(entry.path().string().c_str()));
             if (!item.chunk) warn("sound: cannot load " + entry.path().string());
         }
         if (item.lengthMs <= 0 && item.chunk) {
@@ -157,7 +159,7 @@ bool SoundSystem::init(const std::string& dir, bool withDevice) {
             if (freq > 0 && channels > 0 && bytes > 0)
                 item.lengthMs = item.chunk->alen * 1000.0 / (freq * channels * bytes);
         }
-        s.items[entry.path().stem().string()] = item;
+        s.items[entry.path().stem().string()] = std::move(item);
     }
     return true;
 }
@@ -165,8 +167,6 @@ bool SoundSystem::init(const std::string& dir, bool withDevice) {
 void SoundSystem::shutdown() {
     SoundState& s = state();
     stopAllSounds();
-    for (auto& [name, item] : s.items)
-        if (item.chunk) Mix_FreeChunk(item.chunk);
     s.items.clear();
 }
 
@@ -184,7 +184,7 @@ Channel playSound(const std::string& name, int plays) {
     plays = std::max(plays, 1);
     auto ch = std::make_shared<SoundChannel>();
     if (s.deviceOpen && it->second.chunk) {
-        int mc = Mix_PlayChannel(-1, it->second.chunk, plays - 1);
+        int mc = Mix_PlayChannel(-1, it->second.chunk.get(), plays - 1);
         if (mc >= 0 && mc < kMixChannels) {
             SoundAccess::mix(*ch) = mc;
             s.mixOwner[mc] = ch.get();
