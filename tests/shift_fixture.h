@@ -292,6 +292,9 @@ class Held {
     operator S*() const { return get(); }
     S* raw() const { return shift_; }
 
+    // Both, so that a non-const item pointer matches one exactly (with only
+    // the const one, clang finds the built-in pointer comparison as good).
+    friend bool operator==(plat::DisplayObject* o, const Held& h) { return o == h.shift_; }
     friend bool operator==(const plat::DisplayObject* o, const Held& h) { return o == h.shift_; }
     friend void PrintTo(const Held& h, std::ostream* os) { *os << "shift at " << h.shift_; }
 
