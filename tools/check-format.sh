@@ -17,6 +17,7 @@ if ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
 fi
 
 mapfile -d '' files < <(git ls-files -z -- '*.cpp' '*.h')
+[ ${#files[@]} -gt 0 ] || { echo "check-format: no C++ files tracked"; exit 0; }
 if [ "${1:-}" = "--fix" ]; then
     printf '%s\0' "${files[@]}" | xargs -0 -P"$(nproc)" -n 16 "$CLANG_FORMAT" -i
     exit
