@@ -141,7 +141,8 @@ void Level1::onAddedToStage() {
 
     frameListener_ = onEnterFrame([this] { updateTraffic(); });
 
-    timer36 = makeTimer(t.lightTrafficDelayMs, 1000);
+    // Continuous play runs until the player quits: its timers never run out.
+    timer36 = makeTimer(t.lightTrafficDelayMs, continuousPlay() ? 0 : 1000);
     timer36->onTick = [this] { activate36arr(); };
     endLevelTimer = makeTimer(5500, 1);
     endLevelTimer->onComplete = [this] { endLevelTimerFunction(); };
@@ -440,7 +441,7 @@ void Level1::nextTimer() {
     if (timerInstance == 10 || timerInstance == 12) {
         makeMainTimer(
             p && p->continuousPlayIntensity ? *p->continuousPlayIntensity : kFallbackIntensityMs,
-            1000);
+            0);
         bothRunwaysTurnedOn = true;
         smallJetsTurnedOn = true;
         if (timerInstance == 12) aNight();

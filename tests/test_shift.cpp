@@ -154,7 +154,7 @@ TEST_F(ShiftTest, ContinuousPlayMainTimerUsesTheChosenInterval) {
     EXPECT_EQ(shift->timerActionCounter, 0);
     at(12000);
     EXPECT_EQ(shift->timerActionCounter, 1);
-    EXPECT_EQ(shift->timer0612->repeatCount(), 1000);
+    EXPECT_EQ(shift->timer0612->repeatCount(), 0);  // until the player quits
 }
 
 // --- schedule ---
