@@ -329,7 +329,8 @@ void Aircraft::addRoute(std::unique_ptr<RouteScript> route) {
 }
 
 void Aircraft::showBodyFrame(int offset) {
-    if (!body) return;
+    // An explosion under way always plays to its end.
+    if (!body || exploding) return;
     const bool night = p && p->night;
     body->gotoAndStop(night ? aircraftType + 5 : aircraftType + aircraftColor + offset);
 }
@@ -380,7 +381,8 @@ void Aircraft::setFlightPlan(int code) {
     altitudeChangeEnabled = row->glidePath;
     if (row->startClock) startTime = static_cast<double>(clockNow());
 
-    // 5. Art frames.
+    // 5. Art frames; a running explosion ends here.
+    exploding = false;
     showBodyFrame(0);
     if (shadow) {
         if (!p || p->shadows)
@@ -390,7 +392,6 @@ void Aircraft::setFlightPlan(int code) {
     }
 
     // 6. Nothing of the previous flight survives.
-    exploding = false;
     cantHoldShort = false;
     rememberHeadingAssigned = headingAssigned;
     if (body) {

@@ -154,8 +154,9 @@ void Aircraft::makeThreeSixty(const std::string& direction) {
 }
 
 void Aircraft::threeSixty() {
+    // The circle pauses, its end included: the explosion runs on to its end.
+    if (exploding) return;
     if (threeSixtyCounter <= 360) {
-        if (exploding) return;  // the circle pauses and never ends
         ++threeSixtyCounter;
         const bool left = threeSixtyDirection == "left";
         heading += left ? -1 : 1;
