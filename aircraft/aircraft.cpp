@@ -347,11 +347,37 @@ plat::Ms Aircraft::clockNow() const {
     return plat::now();
 }
 
+// --- stands ---
+
+void Aircraft::bookStand(const std::string& stand) {
+    if (!p) return;
+    if (bool* flag = p->standFlag(stand)) *flag = true;
+    parkingSpot = stand;
+    holdsStand = true;
+}
+
+void Aircraft::freeStand() {
+    DelegateClass::parkingAvailable(this, parkingSpot);
+    holdsStand = false;
+}
+
+void Aircraft::freePushbackArea() {
+    holdsPushbackArea = false;
+    if (!p) return;
+    if (parkingSpot == "apron2stand1") p->activeAreaApron2stand1 = false;
+    if (parkingSpot == "apron2stand3") p->activeAreaApron2stand3 = false;
+    if (parkingSpot == "apron2stand4") p->activeAreaApron2stand4 = false;
+}
+
 // --- flight plans ---
 
 void Aircraft::setFlightPlan(int code) {
     const SpawnRow* row = spawnRow(code);
     if (!row) row = spawnRow(0);
+
+    // 0. The previous flight gives back what it holds on the ground.
+    if (holdsStand) freeStand();
+    if (holdsPushbackArea) freePushbackArea();
 
     // 1. The previous route goes.
     removeRoute();

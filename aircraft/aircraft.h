@@ -138,6 +138,12 @@ class Aircraft : public plat::Sprite {
     std::string changingRunwayStatus = "normal";
     bool altitudeChangeEnabled = false;
     std::string parkingSpot;
+    // The stand named by parkingSpot is booked for this flight, from its
+    // booking until the route gives it back; a flight that ends any other way
+    // gives it back when it ends.
+    bool holdsStand = false;
+    // Likewise the west-apron pushback area of its stand, during a pushback.
+    bool holdsPushbackArea = false;
     double speedAdjusted = 1;
     double rememberSpeed = 0;
     double startTime = 0;
@@ -155,6 +161,11 @@ class Aircraft : public plat::Sprite {
     virtual void altitudeChange();
     void headingChange();
     virtual void moveAircraft();
+
+    // --- stands ---
+    void bookStand(const std::string& stand);
+    void freeStand();
+    void freePushbackArea();
 
     // --- flight plans ---
     virtual void setFlightPlan(int code);

@@ -17,12 +17,12 @@ void Aircraft::commenceTaxi(std::optional<int> runway) {
     else if (runway == 36)
         flightPlan = "36departure";
     // The west apron's stands are free as soon as the pushback starts.
-    if (apron == 2) DelegateClass::parkingAvailable(this, parkingSpot);
+    if (apron == 2) freeStand();
     startTaxiing();
     if (p) {
-        if (parkingSpot == "apron2stand1") p->activeAreaApron2stand1 = true;
-        if (parkingSpot == "apron2stand3") p->activeAreaApron2stand3 = true;
-        if (parkingSpot == "apron2stand4") p->activeAreaApron2stand4 = true;
+        if (parkingSpot == "apron2stand1") p->activeAreaApron2stand1 = holdsPushbackArea = true;
+        if (parkingSpot == "apron2stand3") p->activeAreaApron2stand3 = holdsPushbackArea = true;
+        if (parkingSpot == "apron2stand4") p->activeAreaApron2stand4 = holdsPushbackArea = true;
         Aircraft* held = p->apron2holdingAircraft;
         if (held && !p->activeAreaApron2stand3 && !p->activeAreaApron2stand4) {
             held->speed = 0.006;

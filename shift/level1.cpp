@@ -173,8 +173,7 @@ void Level1::onAddedToStage() {
         a->setFlightPlan(f.code);
         a->active = true;
         if (!f.stand.empty()) {
-            if (bool* flag = standFlag(f.stand)) *flag = true;
-            a->parkingSpot = f.stand;
+            a->bookStand(f.stand);
             a->apron = f.apron;
         }
         nextAvailableAircraft.pop_front();

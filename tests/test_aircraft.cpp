@@ -385,7 +385,7 @@ TEST_F(AircraftTest, ExplosionCutShortAtTheEdgeChargesNothingLater) {
     EXPECT_EQ(a->flightPlan, "12arrival");
 }
 
-TEST_F(AircraftTest, ArrivalExplodingAtItsStandKeepsTheStandAndNeverDeparts) {
+TEST_F(AircraftTest, ArrivalExplodingAtItsStandFreesTheStandAndNeverDeparts) {
     Aircraft* a = spawn(1);
     // Fly it in, clearing every hold on the way.
     ASSERT_TRUE(stepUntil(
@@ -403,7 +403,7 @@ TEST_F(AircraftTest, ArrivalExplodingAtItsStandKeepsTheStandAndNeverDeparts) {
     a->body->gotoAndPlay("explode");
     ASSERT_TRUE(stepUntil([&] { return !a->active; }, 60));
     EXPECT_EQ(shift->collisions, 1);
-    EXPECT_TRUE(*shift->standFlag(stand));
+    EXPECT_FALSE(*shift->standFlag(stand));
     // Long past the longest unloading wait, the idle slot is still idle.
     plat::Engine::get().advance(60000);
     EXPECT_FALSE(a->active);
@@ -499,11 +499,13 @@ TEST_F(AircraftTest, TaxiClearanceByApron) {
             EXPECT_EQ(a->heading, heading + 180 > 360 ? heading - 180 : heading + 180);
             EXPECT_EQ(a->body->scaleX, -1);
         }
+        EXPECT_EQ(shift->activeAreaApron2stand1, std::string(c.stand) == "apron2stand1");
+        EXPECT_EQ(shift->activeAreaApron2stand3, std::string(c.stand) == "apron2stand3");
+        EXPECT_FALSE(shift->activeAreaApron2stand4);
+        // The pushback area goes with its flight.
         a->deletePlane();
+        EXPECT_FALSE(shift->activeAreaApron2stand1 || shift->activeAreaApron2stand3);
     }
-    EXPECT_TRUE(shift->activeAreaApron2stand1);
-    EXPECT_TRUE(shift->activeAreaApron2stand3);
-    EXPECT_FALSE(shift->activeAreaApron2stand4);
 }
 
 TEST_F(AircraftTest, TaxiClearanceReleasesTheWestHoldingSlotOnlyWithItsAreasFree) {

@@ -84,3 +84,110 @@ TEST_P(CircleEnd, CollisionOnTheLastFrameOfAFullCircleEndsTheFlight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, CircleEnd, ::testing::Values("left", "right"));
+
+// --- stands ---
+
+namespace {
+
+enum class Phase { Unloading, AskingForTaxi, LeavingTheStand };
+enum class End { Explosion, Removal };
+
+struct StandCase {
+    const char* stand;
+    int code, apron;
+    Phase phase;
+    End end;
+};
+
+std::string standCaseName(const ::testing::TestParamInfo<StandCase>& info) {
+    const StandCase& c = info.param;
+    const char* phases[] = {"Unloading", "AskingForTaxi", "LeavingTheStand"};
+    return std::string(c.stand) + phases[static_cast<int>(c.phase)] +
+           (c.end == End::Explosion ? "Explodes" : "IsRemoved");
+}
+
+std::vector<StandCase> standCases() {
+    std::vector<StandCase> out;
+    struct Stand {
+        const char* name;
+        int code, apron;
+    };
+    const Stand stands[] = {{"apron1stand2", 1, 1}, {"apron2stand3", 2, 2}, {"apron3stand1", 6, 3}};
+    for (const Stand& s : stands)
+        for (Phase phase : {Phase::Unloading, Phase::AskingForTaxi, Phase::LeavingTheStand})
+            for (End end : {End::Explosion, End::Removal})
+                out.push_back({s.name, s.code, s.apron, phase, end});
+    return out;
+}
+
+class StandGivenBack : public ::testing::TestWithParam<StandCase> {};
+
+void clearToTaxi(Aircraft* a) {
+    if (a->flightPlan == "06departureApron2")
+        a->commenceTaxi(6);
+    else if (a->flightPlan == "36departure")
+        a->commenceTaxi(36);
+    else
+        a->commenceTaxi(std::nullopt);
+}
+
+}  // namespace
+
+TEST_P(StandGivenBack, AFlightThatEndsOnItsStandFreesIt) {
+    const StandCase& c = GetParam();
+    replay::Field<Level1> f;
+    Aircraft* a = f.arrive(c.code, c.apron, c.stand, nullptr);
+    ASSERT_TRUE(a && a->parkingSpot == c.stand && f.parked(a));
+    // Only the parked aircraft holds a stand now.
+    for (const char* n : replay::kStandNames)
+        if (n != a->parkingSpot) *f.shift->standFlag(n) = false;
+    ASSERT_TRUE(*f.shift->standFlag(c.stand));
+
+    if (c.phase != Phase::Unloading) {
+        ASSERT_TRUE(f.fly(
+            a, [a] { return a->flightPhase == "requestingTaxi"; }, 1200, nullptr));
+    }
+    if (c.phase == Phase::LeavingTheStand) {
+        clearToTaxi(a);
+        plat::Engine::get().stepFrames(5);
+        ASSERT_EQ(a->flightPhase, "taxiing");
+    }
+    if (c.end == End::Explosion) {
+        a->exploding = true;
+        a->body->gotoAndPlay("explode");
+        ASSERT_TRUE(stepUntil([a] { return !a->active; }, Aircraft::kExplosionFrames + 5));
+    } else {
+        a->deletePlane();
+    }
+    EXPECT_FALSE(*f.shift->standFlag(c.stand));
+    EXPECT_FALSE(f.shift->activeAreaApron2stand1 || f.shift->activeAreaApron2stand3 ||
+                 f.shift->activeAreaApron2stand4);
+    // The next arrival of that apron parks there.
+    Aircraft* next = f.arrive(c.code, c.apron, c.stand, nullptr);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->parkingSpot, c.stand);
+    EXPECT_TRUE(f.parked(next));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindOfStand, StandGivenBack, ::testing::ValuesIn(standCases()),
+                         standCaseName);
+
+// A departure that has given its stand back leaves the next booking alone.
+TEST(StandGivenBack, ADepartureEndingAfterItsPushbackKeepsTheNextBooking) {
+    replay::Field<Level1> f;
+    Aircraft* first = f.arrive(1, 1, "apron1stand1", nullptr);
+    ASSERT_TRUE(first && f.parked(first));
+    ASSERT_TRUE(f.fly(
+        first, [first] { return first->flightPhase == "requestingTaxi"; }, 1200, nullptr));
+    clearToTaxi(first);
+    ASSERT_TRUE(f.fly(
+        first, [&f] { return !f.shift->apron1stand1; }, 600, nullptr, false));
+
+    Aircraft* second = f.arrive(1, 1, "apron1stand1", nullptr);
+    ASSERT_TRUE(second && f.parked(second));
+    ASSERT_TRUE(first->active);
+    first->deletePlane();
+    EXPECT_TRUE(f.shift->apron1stand1);
+    second->deletePlane();
+    EXPECT_FALSE(f.shift->apron1stand1);
+}
