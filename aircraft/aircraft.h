@@ -71,6 +71,9 @@ struct AbortRow {
     double speed;
     int checkpoint;
     double thldX, thldY;
+    // The runway heading it turns onto, for a roll aborted while still
+    // turning onto the runway; none where the runway exits keep it.
+    std::optional<double> runwayHeading = std::nullopt;
 };
 
 // Reference time of a finished flight, by plan and stand.

@@ -205,6 +205,7 @@ void Aircraft::abortTakeOff() {
         if (flightPlan != row.plan) continue;
         changeFlightPlan(row.code, posX, posY, row.speed, row.arrivalPlan, "committedToLand",
                          heading, altitude, row.thldX, row.thldY);
+        if (row.runwayHeading) headingAssigned = rememberHeadingAssigned = *row.runwayHeading;
         hitTestCounter = row.checkpoint;
         break;
     }
