@@ -375,9 +375,15 @@ void Aircraft::setFlightPlan(int code) {
     const SpawnRow* row = spawnRow(code);
     if (!row) row = spawnRow(0);
 
-    // 0. The previous flight gives back what it holds on the ground.
+    // 0. The previous flight gives back what it holds on the ground, and no
+    // one gives way to it any more (the conflict check releases only pairs
+    // still near each other).
     if (holdsStand) freeStand();
     if (holdsPushbackArea) freePushbackArea();
+    if (p) {
+        for (Aircraft* other : p->aircraftArray)
+            if (other != this && other->stopForTraffic == arrayPos) other->stopGivingWay();
+    }
 
     // 1. The previous route goes.
     removeRoute();

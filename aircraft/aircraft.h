@@ -191,6 +191,8 @@ class Aircraft : public plat::Sprite {
     virtual void holdShort();
     virtual void crossRunway();
     virtual void continueTaxiing();
+    // Rolls on with the heading it had before it gave way.
+    void stopGivingWay();
     virtual void speedUp();
     virtual void slowDown();
     virtual void makeThreeSixty(const std::string& direction);

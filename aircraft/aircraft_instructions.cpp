@@ -110,6 +110,10 @@ void Aircraft::clearedToCross(const char* phase) {
 }
 
 void Aircraft::continueTaxiing() {
+    stopGivingWay();
+}
+
+void Aircraft::stopGivingWay() {
     stopForTraffic = -1;
     storingHeadingAssignedBeforeGivingWay = false;
     headingAssigned = headingAssignedBeforeGivingWay;

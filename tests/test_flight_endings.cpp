@@ -191,3 +191,28 @@ TEST(StandGivenBack, ADepartureEndingAfterItsPushbackKeepsTheNextBooking) {
     second->deletePlane();
     EXPECT_FALSE(f.shift->apron1stand1);
 }
+
+// --- giving way ---
+
+// The one it gave way to has left play: the slot's next flight may be far
+// away, where the conflict check never releases anyone.
+TEST_F(FlightEndings, NoOneGivesWayToAFlightThatHasEnded) {
+    Aircraft* behind = shift->spawn(0);
+    Aircraft* ahead = shift->spawn(0);
+    ASSERT_TRUE(behind && ahead);
+    for (Aircraft* a : {behind, ahead}) {
+        a->speed = 0.006;
+        a->heading = a->headingAssigned = 90;
+    }
+    placeAt(behind, 300, 300, 0);
+    placeAt(ahead, 315, 300, 0);
+    plat::Engine::get().stepFrames(1);
+    ASSERT_EQ(behind->stopForTraffic, ahead->arrayPos);
+    const double stoppedAt = behind->posX;
+
+    ahead->deletePlane();
+    plat::Engine::get().stepFrames(10);
+    EXPECT_EQ(behind->stopForTraffic, -1);
+    EXPECT_GT(behind->posX, stoppedAt);
+    EXPECT_EQ(behind->headingAssigned, 90);
+}
