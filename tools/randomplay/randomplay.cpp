@@ -12,9 +12,11 @@
 // with the seed and simulated time that reproduce it.
 //
 //   randomplay [--seed N] [--minutes M] [--kind NAME]... [--list] [--verbose]
+//              [--trace SLOT FROM_MINUTE]
 //
 // --minutes is simulated time per kind (default 10); with no --kind every
-// kind runs in turn. Exit status 1 when any fault was seen.
+// kind runs in turn. --trace follows one pool slot of every kind from that
+// minute on. Exit status 1 when any fault was seen.
 #include <unistd.h>
 
 #include <algorithm>
@@ -151,6 +153,13 @@ class Player {
   public:
     Player(std::uint64_t seed, bool verbose) : rng_(seed), seed_(seed), verbose_(verbose) {}
 
+    // Follows one pool slot from `fromMinute` on: its state every second and
+    // every button pressed for it.
+    void trace(int slot, double fromMinute) {
+        traceSlot_ = slot;
+        traceFrom_ = fromMinute;
+    }
+
     int faults = 0;
     int shiftsStarted = 0;
     int instructions = 0;
@@ -170,7 +179,15 @@ class Player {
             if (shift_ && !shift_->ended()) act();
             engine.stepFrames(1);
             engine.collectGarbage();
-            if (shift_ && main_->current() == shift_) check();
+            if (shift_ && main_->current() == shift_) {
+                check();
+                if (tracing() && f % kFps == 0) {
+                    const Aircraft* a = shift_->aircraftArray[traceSlot_];
+                    if (a->active)
+                        std::printf("  %.2f min: %s altitude %.0f\n", minutes(),
+                                    describe(a).c_str(), a->altitude);
+                }
+            }
             if (f % minuteFrames == 0) sample();
         }
         checkFlat();
@@ -280,20 +297,27 @@ class Player {
         ControlPanel* cp = a->panelIsOpen ? a->controlPanel : nullptr;
         if (!cp || cp->closed()) return;
         using Click = void (ControlPanel::*)();
-        const std::pair<plat::ArtItem*, Click> buttons[] = {
-            {cp->button1, &ControlPanel::button1Clicked},
-            {cp->button2, &ControlPanel::button2Clicked},
-            {cp->button3, &ControlPanel::button3Clicked},
-            {cp->buttonLeft, &ControlPanel::buttonLeftClicked},
-            {cp->buttonRight, &ControlPanel::buttonRightClicked},
-            {cp->button360Left, &ControlPanel::button360LeftClicked},
-            {cp->button360Right, &ControlPanel::button360RightClicked},
-            {cp->buttonDepartureLeft, &ControlPanel::buttonDepartureLeftClicked},
-            {cp->buttonDepartureRight, &ControlPanel::buttonDepartureRightClicked},
+        struct Button {
+            plat::ArtItem* item;
+            plat::TextField* label;
+            Click click;
         };
-        std::vector<Click> offered;
-        for (const auto& [item, click] : buttons)
-            if (item && item->visible) offered.push_back(click);
+        const Button buttons[] = {
+            {cp->button1, cp->button1text, &ControlPanel::button1Clicked},
+            {cp->button2, cp->button2text, &ControlPanel::button2Clicked},
+            {cp->button3, cp->button3text, &ControlPanel::button3Clicked},
+            {cp->buttonLeft, cp->buttonLefttext, &ControlPanel::buttonLeftClicked},
+            {cp->buttonRight, cp->buttonRighttext, &ControlPanel::buttonRightClicked},
+            {cp->button360Left, cp->button360Lefttext, &ControlPanel::button360LeftClicked},
+            {cp->button360Right, cp->button360Righttext, &ControlPanel::button360RightClicked},
+            {cp->buttonDepartureLeft, cp->buttonDepartureLefttext,
+             &ControlPanel::buttonDepartureLeftClicked},
+            {cp->buttonDepartureRight, cp->buttonDepartureRighttext,
+             &ControlPanel::buttonDepartureRightClicked},
+        };
+        std::vector<const Button*> offered;
+        for (const Button& b : buttons)
+            if (b.item && b.item->visible) offered.push_back(&b);
         // Now and then the panel is closed, or the field clicked beside it.
         const double r = chance();
         if (offered.empty() || r < 0.08) {
@@ -302,7 +326,11 @@ class Player {
             shift_->clickBg();
         } else {
             ++instructions;
-            (cp->*offered[pick(static_cast<int>(offered.size()))])();
+            const Button& b = *offered[pick(static_cast<int>(offered.size()))];
+            if (tracing() && a->arrayPos == traceSlot_)
+                std::printf("  %.2f min: pressed '%s'\n", minutes(),
+                            b.label ? b.label->text.c_str() : "?");
+            (cp->*b.click)();
         }
     }
 
@@ -413,6 +441,11 @@ class Player {
     std::mt19937_64 rng_;
     std::uint64_t seed_;
     bool verbose_;
+    int traceSlot_ = -1;
+    double traceFrom_ = 0;
+    bool tracing() const {
+        return traceSlot_ >= 0 && minutes() >= traceFrom_;
+    }
     const Kind* kind_ = nullptr;
     Main* main_ = nullptr;
     Level1* shift_ = nullptr;
@@ -431,6 +464,8 @@ int main(int argc, char** argv) {
     std::uint64_t seed = 1;
     double minutes = 10;
     bool verbose = false;
+    int traceSlot = -1;
+    double traceFrom = 0;
     std::vector<const Kind*> kinds;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -438,6 +473,9 @@ int main(int argc, char** argv) {
             seed = std::strtoull(argv[++i], nullptr, 10);
         } else if (arg == "--minutes" && i + 1 < argc) {
             minutes = std::atof(argv[++i]);
+        } else if (arg == "--trace" && i + 2 < argc) {
+            traceSlot = std::atoi(argv[++i]);
+            traceFrom = std::atof(argv[++i]);
         } else if (arg == "--verbose") {
             verbose = true;
         } else if (arg == "--list") {
@@ -457,7 +495,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: randomplay [--seed N] [--minutes M] [--kind NAME]... [--list] "
-                         "[--verbose]\n");
+                         "[--verbose] [--trace SLOT FROM_MINUTE]\n");
             return 2;
         }
     }
@@ -480,6 +518,7 @@ int main(int argc, char** argv) {
     plat::Stage::get().addChild(std::make_unique<Main>());
 
     Player player(seed, verbose);
+    if (traceSlot >= 0) player.trace(traceSlot, traceFrom);
     const int frames = static_cast<int>(minutes * 60 * kFps);
     for (const Kind* k : kinds) {
         const int before = player.faults;
