@@ -29,7 +29,7 @@ int jetArrivalsInPlay(const Level1* shift) {
 }  // namespace
 
 TEST_P(ContinuousPlay, MainArrivalsKeepComingPastTheThousandthTick) {
-    constexpr plat::Ms kInterval = 2000;
+    constexpr plat::Ms kInterval = 200;  // short, so that a thousand ticks pass quickly
     main_->continuousPlayIntensity = kInterval;
     main_->nextEvent(GetParam().screen, 10);
     auto* shift = dynamic_cast<Level1*>(main_->current());
