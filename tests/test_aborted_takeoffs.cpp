@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shift/level2.h"
-#include "shift/level3.h"
-#include "tools/routemap/replay.h"
+#include "one_flight.h"
 
 namespace {
 
@@ -31,8 +29,12 @@ struct RunwayCase {
 };
 
 template <class Shift>
-class Roll {
+class Roll : public OneFlight<Shift> {
   public:
+    using OneFlight<Shift>::a;
+    using OneFlight<Shift>::f;
+    using OneFlight<Shift>::fly;
+
     explicit Roll(const RunwayCase& c) : c_(c) {}
 
     // Lands the arrival, turns it round and starts its roll already cleared
@@ -57,28 +59,10 @@ class Roll {
         a->takeoff();
     }
 
-    // Steps frames, clearing every hold the way the player would.
-    bool fly(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            if (a->stopForAtc) {
-                if (a->flightPlan.find("arrival") != std::string::npos)
-                    a->crossRunway();
-                else
-                    a->takeoff();
-            }
-            plat::Engine::get().stepFrames(1);
-        }
-        return done();
-    }
-
     bool inPool() const {
         const auto& pool = f.shift->nextAvailableAircraft;
         return std::find(pool.begin(), pool.end(), a) != pool.end();
     }
-
-    replay::Field<Shift> f;
-    Aircraft* a = nullptr;
 
   private:
     RunwayCase c_;
@@ -138,15 +122,7 @@ void AbortedTakeOff::sweep() {
 }
 
 TEST_P(AbortedTakeOff, AnywhereOnTheRollEndsParkedAndTheSlotComesBack) {
-    const std::string flow = GetParam().flow;
-    if (flow == "CrossingEast")
-        sweep<Level1>();
-    else if (flow == "CrossingWest")
-        sweep<Level2>();
-    else if (flow == "ParallelEast")
-        sweep<Level3>();
-    else
-        sweep<Level4>();
+    withShiftOf(GetParam().flow, [this]<class Shift>() { sweep<Shift>(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(

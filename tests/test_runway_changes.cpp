@@ -7,10 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "one_flight.h"
 #include "panel/control_panel.h"
-#include "shift/level2.h"
-#include "shift/level3.h"
-#include "tools/routemap/replay.h"
 
 namespace {
 
@@ -34,37 +32,27 @@ bool changeRunways(Aircraft* a) {
 }
 
 template <class Shift>
-class Approach {
+class Approach : public OneFlight<Shift> {
   public:
+    using OneFlight<Shift>::a;
+    using OneFlight<Shift>::f;
     // The speed the player gives: none, FASTER or SLOWER on the spawn, or
     // FASTER on the spawn and SLOWER once the runway change has turned it.
     enum Speed { Kept, Faster, Slower, FasterThenSlower };
-    Approach(const ChangeCase& c, Speed speed) : speed_(speed) {
+    Approach(const ChangeCase& c, Speed speed) {
         a = f.spawn(c.code);
         if (!a) return;
         a->apron = c.apron;
         if (speed == Faster || speed == FasterThenSlower) a->speedUp();
         if (speed == Slower) a->slowDown();
+        if (speed != FasterThenSlower) return;
+        this->everyFrame = [this, slowed = false]() mutable {
+            if (slowed || a->changingRunwayStatus == "normal" || a->heading != a->headingAssigned)
+                return;
+            a->slowDown();
+            slowed = true;
+        };
     }
-    // Steps frames, clearing every hold as the player would.
-    bool fly(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            if (a->stopForAtc) a->crossRunway();
-            if (speed_ == FasterThenSlower && a->changingRunwayStatus != "normal" &&
-                a->heading == a->headingAssigned) {
-                a->slowDown();
-                speed_ = Kept;
-            }
-            plat::Engine::get().stepFrames(1);
-        }
-        return done();
-    }
-    replay::Field<Shift> f;
-    Aircraft* a = nullptr;
-
-  private:
-    Speed speed_;
 };
 
 class RunwayChange : public ::testing::TestWithParam<ChangeCase> {
@@ -109,15 +97,7 @@ void RunwayChange::sweep() {
 }
 
 TEST_P(RunwayChange, AnywhereOnTheApproachEndsOnTheTaxiways) {
-    const std::string flow = GetParam().flow;
-    if (flow == "CrossingEast")
-        sweep<Level1>();
-    else if (flow == "CrossingWest")
-        sweep<Level2>();
-    else if (flow == "ParallelEast")
-        sweep<Level3>();
-    else
-        sweep<Level4>();
+    withShiftOf(GetParam().flow, [this]<class Shift>() { sweep<Shift>(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryJetRunway, RunwayChange,

@@ -44,6 +44,7 @@
 #include "shift/alert.h"
 #include "shift/info_bar.h"
 #include "shift/level1.h"
+#include "tools/proc_status.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define NUVO_RANDOMPLAY_ASAN 1
@@ -83,14 +84,6 @@ constexpr int kStuckFrames = 15 * 60 * kFps;    // unpaused, without moving
 constexpr int kExplosionLimit = 10 * kFps;      // an explosion lasts under 3 s
 constexpr int kOffFieldFrames = 2 * 60 * kFps;  // far off the field
 constexpr double kOffFieldMargin = 300;         // px beyond the playfield
-
-long residentKb() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    return -1;
-}
 
 int countNodes(const plat::DisplayObject* item) {
     int n = 1;
@@ -407,7 +400,7 @@ class Player {
 
     void sample() {
         nodes_.push_back(countNodes(&plat::Stage::get()));
-        rss_.push_back(residentKb());
+        rss_.push_back(procStatusKb("VmRSS"));
         if (verbose_)
             std::printf("[%s %.2f min] %d display items, %ld kB resident\n", kind_->name, minutes(),
                         nodes_.back(), rss_.back());
