@@ -15,9 +15,16 @@ namespace {
 constexpr plat::Color kLabelColor{0xFFFFFF, 1};
 constexpr double kLabelSize = 14;
 constexpr double kLabelY = -11;
-constexpr double kStatusX = -10;
-// Where the close button sits on the panel's drawing.
-constexpr double kCloseX = 108, kCloseY = -62;
+constexpr double kStatusX = 0;
+// The drawing: the header band behind a raised status line, the room kept
+// around what the panel shows, and the close button on the top right corner,
+// clear of the longest status line.
+constexpr double kHalfW = ControlPanel::kWidth / 2;
+constexpr double kBandTop = -66, kBandBottom = -43;
+constexpr double kPad = 8, kBandInset = 5;
+constexpr double kCloseInset = 8;
+constexpr plat::Color kBodyColor{0x13202F, 0.92}, kEdgeColor{0x8FB3D9, 0.8};
+constexpr plat::Color kBandColor{0xFFFFFF, 0.07};
 
 plat::TextField* makeLabel(plat::DisplayObject* parent, double x, double y) {
     auto* tf = parent->make<plat::TextField>("", kLabelSize, kLabelColor, plat::Font::Sans,
@@ -54,14 +61,11 @@ ControlPanel::ControlPanel(std::string flightPlan_, std::string flightPhase_, in
       ident(std::move(callSign)),
       referenceToRunway(std::move(runway)) {
     name = "controlPanel";
-    art = make<plat::ArtItem>("ControlPanelArt");
+    drawing = make<plat::Shape>();
     buttonClose = make<plat::ArtItem>("ControlPanelClose");
-    buttonClose->x = kCloseX;
-    buttonClose->y = kCloseY;
     buttonClose->buttonMode = true;
-    const plat::Rect box = art->contentBounds();
-    width = box.w;
-    height = box.h;
+    width = kWidth;
+    height = kHeight;
     // A press anywhere on the panel drags it; any release drops it.
     onMouseDown = [this](plat::MouseEvent&) { startDrag(); };
     onMouseUp = [this](plat::MouseEvent&) { stopDrag(); };
@@ -105,6 +109,38 @@ void ControlPanel::build() {
     buttonClose->onClick = [this](plat::MouseEvent&) { buttonCloseClicked(); };
 
     if (p) setButtons();
+    fitDrawing();
+}
+
+void ControlPanel::fitDrawing() {
+    plat::Rect shown;
+    for (const plat::ArtItem* b :
+         {button1, button2, button3, buttonLeft, buttonRight, button360Left, button360Right,
+          buttonDepartureLeft, buttonDepartureRight})
+        if (b->visible)
+            shown = shown.empty() ? b->getBounds(this) : shown.united(b->getBounds(this));
+    const plat::TextField* status = lastInstructionGivenText;
+    const bool inBand = !status->text.empty() && status->y == kStatusY;
+    if (!status->text.empty() && !inBand) {
+        const plat::Rect r = status->getBounds(this);
+        shown = shown.empty() ? r : shown.united(r);
+    }
+    // With nothing to show the panel is a bare strip where the status would be.
+    double top = kBandTop - kPad, bottom = kBandBottom + kPad;
+    if (inBand) {
+        if (!shown.empty()) bottom = std::max(bottom, shown.y + shown.h + kPad);
+    } else if (!shown.empty()) {
+        top = shown.y - kPad;
+        bottom = shown.y + shown.h + kPad;
+    }
+    drawing->clear();
+    drawing->fillRect(-kHalfW, top, kWidth, bottom - top, kBodyColor, 12);
+    drawing->strokeRect(-kHalfW, top, kWidth, bottom - top, kEdgeColor, 2, 12);
+    if (inBand)
+        drawing->fillRect(-kHalfW + kBandInset, kBandTop, kWidth - 2 * kBandInset,
+                          kBandBottom - kBandTop, kBandColor, 7);
+    buttonClose->x = kHalfW - kCloseInset;
+    buttonClose->y = top;
 }
 
 void ControlPanel::detachHandlers() {

@@ -37,7 +37,8 @@ class ControlPanel : public plat::Sprite {
     bool closed() const { return closed_; }
 
     // --- widgets, rebuilt by every build ---
-    plat::ArtItem* art = nullptr;
+    // The panel's own drawing, fitted to what each build shows.
+    plat::Shape* drawing = nullptr;
     plat::ArtItem* buttonClose = nullptr;
     Sounds* sounds;
     std::string flightPlan;
@@ -83,6 +84,8 @@ class ControlPanel : public plat::Sprite {
     static constexpr double kStatusY = -64, kStatusLoweredY = -15;
     static constexpr double kButton3Y = -20, kButton3RaisedY = -30;
     static constexpr double kOpenScale = 1.4;
+    // The drawing's full extent: wide enough for the longest status line.
+    static constexpr double kWidth = 264, kHeight = 144;
 
   protected:
     // Where a read-back's runway comes from.
@@ -150,6 +153,9 @@ class ControlPanel : public plat::Sprite {
 
   private:
     void build();
+    // Draws the panel around the status line and the buttons shown, with the
+    // header band only behind a status line that sits in it.
+    void fitDrawing();
     void detachHandlers();
     void removeWidgets();
     void pairClicked(void (*call)(Aircraft&), const char* voice);

@@ -91,7 +91,7 @@ bool loadArt(const std::string& assetsDir) {
     fs::path root = fs::path(assetsDir) / "art";
     std::error_code ec;
     if (!fs::is_directory(root, ec)) {
-        trace("art: no folder " + root.string() + "; items show as placeholders");
+        warn("art: no folder " + root.string() + "; items show as placeholders");
         return false;
     }
     for (const auto& entry : fs::directory_iterator(root, ec)) {
@@ -113,6 +113,13 @@ const ArtDef* findArt(const std::string& name) {
     if (!lib.loaded && !assetsDir().empty()) loadArt(assetsDir());
     auto it = lib.items.find(name);
     return it == lib.items.end() ? nullptr : &it->second;
+}
+
+std::vector<const ArtDef*> allArt() {
+    std::vector<const ArtDef*> out;
+    for (const auto& [name, def] : library().items)
+        out.push_back(&def);
+    return out;
 }
 
 // ---------------------------------------------------------------- ArtItem

@@ -271,6 +271,8 @@ class TextField : public DisplayObject {
     std::function<void()> onChange;
     void focus();
     bool focused() const;
+    // The caret shows after the text while focused, blinking on the game clock.
+    bool caretShown() const { return input && focused() && (now() / 500) % 2 == 0; }
 
     // Size of the laid-out text (uses the real font metrics when available).
     Point textSize() const;
@@ -385,5 +387,7 @@ struct ArtDef {
 // traces why) when the folder is missing; items then draw as placeholders.
 bool loadArt(const std::string& assetsDir);
 const ArtDef* findArt(const std::string& name);
+// Every loaded item, in name order.
+std::vector<const ArtDef*> allArt();
 
 }  // namespace plat

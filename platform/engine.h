@@ -80,9 +80,15 @@ void cancelTweens(DisplayObject* target);
 double random();
 void seedRandom(std::uint64_t seed);
 
-// Debug trace line (stderr). Never shown to the player.
+// Debug trace line, printed on stderr only while the debug trace is on.
 void trace(const std::string& line);
-// Tests may capture the trace; an empty function restores stderr.
+// A problem the player needs to know about (results not saved, art or sound
+// missing): always printed on stderr.
+void warn(const std::string& line);
+// Off by default; the app turns it on when asked (NUVO_DEBUG=1, --debug).
+void setDebugTrace(bool on);
+bool debugTrace();
+// Tests may capture the trace and the warnings; an empty function restores stderr.
 void setTraceHook(std::function<void(const std::string&)> hook);
 
 // Engine: owns the clock and dispatches frames, timers and tweens in time
@@ -102,6 +108,9 @@ class Engine {
 
     Ms clock() const { return clock_; }
     std::uint64_t frameCount() const { return frames_; }
+    // When the next frame tick or timer falls due on the clock: nothing can
+    // change before then unless input comes, so the main loop may sleep.
+    Ms nextDue() const;
 
     // Frame listeners run once per frame tick in the order they were added.
     // The returned id removes it; listeners tied to an owner also end when the

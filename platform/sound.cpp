@@ -138,7 +138,7 @@ bool SoundSystem::init(const std::string& dir, bool withDevice) {
     if (withDevice) openDevice(s);
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
-        trace("sound: no folder " + dir + "; every sound is missing");
+        warn("sound: no folder " + dir + "; every sound is missing");
         return false;
     }
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
@@ -147,7 +147,7 @@ bool SoundSystem::init(const std::string& dir, bool withDevice) {
         item.lengthMs = wavLengthMs(entry.path());
         if (s.deviceOpen) {
             item.chunk = Mix_LoadWAV(entry.path().string().c_str());
-            if (!item.chunk) trace("sound: cannot load " + entry.path().string());
+            if (!item.chunk) warn("sound: cannot load " + entry.path().string());
         }
         if (item.lengthMs <= 0 && item.chunk) {
             int freq = 0, channels = 0;
@@ -215,6 +215,10 @@ double soundLengthMs(const std::string& name) {
 
 bool soundExists(const std::string& name) {
     return state().items.count(name) > 0;
+}
+
+std::size_t playingSounds() {
+    return state().live.size();
 }
 
 void stopAllSounds() {

@@ -1,5 +1,7 @@
 // Text fields: layout with the DejaVu fonts through SDL_ttf, which needs no
 // video, so tests measure text the same way the game draws it.
+#include "platform/text.h"
+
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -40,7 +42,7 @@ bool ttfReady() {
     if (state < 0) {
         state = TTF_WasInit() || TTF_Init() == 0 ? 1 : 0;
         if (!state)
-            trace(std::string("text: SDL_ttf unavailable, estimating sizes: ") + TTF_GetError());
+            warn(std::string("text: SDL_ttf unavailable, estimating sizes: ") + TTF_GetError());
     }
     return state == 1;
 }
@@ -67,7 +69,7 @@ TTF_Font* openFont(int font, int px) {
         f = TTF_OpenFont(fontPath(font).c_str(), px);
         if (!f) {
             static bool told = false;
-            if (!told) trace("text: cannot open " + fontPath(font) + ", estimating sizes");
+            if (!told) warn("text: cannot open " + fontPath(font) + ", estimating sizes");
             told = true;
         }
     }
@@ -122,6 +124,13 @@ std::vector<std::string> splitLines(const std::string& s) {
     out.push_back(cur);
     return out;
 }
+
+std::string join(const std::vector<std::string>& words) {
+    std::string s;
+    for (const std::string& w : words)
+        s += (s.empty() ? "" : " ") + w;
+    return s;
+}
 }  // namespace
 
 std::vector<std::string> TextField::lines() const {
@@ -129,24 +138,32 @@ std::vector<std::string> TextField::lines() const {
     if (text.empty()) return out;
     const int f = static_cast<int>(font);
     const double avail = width - 2 * kGutter;
+    auto fits = [&](const std::string& line) { return detail::textWidth(line, f, size) <= avail; };
     for (const std::string& para : splitLines(text)) {
-        if (!wordWrap || detail::textWidth(para, f, size) <= avail) {
+        if (!wordWrap || fits(para)) {
             out.push_back(para);
             continue;
         }
         // Greedy wrap at blanks; a word wider than the box keeps a line of its own.
-        std::istringstream words(para);
-        std::string word, cur;
-        while (words >> word) {
-            std::string tryLine = cur.empty() ? word : cur + " " + word;
-            if (!cur.empty() && detail::textWidth(tryLine, f, size) > avail) {
-                out.push_back(cur);
-                cur = word;
-            } else {
-                cur = tryLine;
-            }
+        std::vector<std::vector<std::string>> wrapped;
+        std::istringstream in(para);
+        std::string word;
+        while (in >> word) {
+            if (!wrapped.empty() && fits(join(wrapped.back()) + " " + word))
+                wrapped.back().push_back(word);
+            else
+                wrapped.push_back({word});
         }
-        out.push_back(cur);
+        // No word alone on the last line: the line above hands down its last
+        // word when it can spare one and the two fit together.
+        const std::size_t n = wrapped.size();
+        if (n >= 2 && wrapped[n - 1].size() == 1 && wrapped[n - 2].size() >= 3 &&
+            fits(wrapped[n - 2].back() + " " + wrapped[n - 1].front())) {
+            wrapped[n - 1].insert(wrapped[n - 1].begin(), wrapped[n - 2].back());
+            wrapped[n - 2].pop_back();
+        }
+        for (const auto& line : wrapped)
+            out.push_back(join(line));
     }
     return out;
 }
@@ -200,6 +217,34 @@ Rect TextField::contentBounds() const {
 
 void TextField::drawSelf(Canvas& canvas, const Matrix& m, double alpha) const {
     canvas.drawText(*this, m, alpha);
+}
+
+// ---------------------------------------------------------------- fitting
+
+void fitToWidth(TextField& tf, double maxWidth, double minSize) {
+    tf.wordWrap = false;
+    while (tf.size - 0.5 >= minSize && tf.textSize().x > maxWidth)
+        tf.size -= 0.5;
+}
+
+void balanceLines(TextField& tf) {
+    tf.wordWrap = true;
+    const std::size_t count = tf.lines().size();
+    if (count < 2) return;
+    // A narrower box never takes fewer lines, so the least width that keeps
+    // the count is found by halving.
+    double lo = 0, hi = tf.width;
+    const double full = tf.width;
+    for (int i = 0; i < 24 && hi - lo > 0.25; ++i) {
+        tf.width = (lo + hi) / 2;
+        if (tf.lines().size() == count)
+            hi = tf.width;
+        else
+            lo = tf.width;
+    }
+    tf.width = hi;
+    if (tf.align == Align::Center) tf.x += (full - hi) / 2;
+    if (tf.align == Align::Right) tf.x += full - hi;
 }
 
 }  // namespace plat

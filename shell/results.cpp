@@ -1,10 +1,14 @@
 #include "shell/results.h"
 
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/store.h"
+#include "platform/text.h"
 #include "shell/main.h"
 #include "shell/scoreboard.h"
 
@@ -19,6 +23,32 @@ std::string twoDigits(long long v) {
 
 std::string wholeNumber(double v) {
     return std::to_string(static_cast<long long>(std::floor(v + 0.5)));
+}
+
+// Every result screen shows its lines in one panel of this box.
+constexpr double kPanelX = 200, kPanelW = 600;
+// Room kept clear at each side of a line inside the panel.
+constexpr double kMargin = 36;
+constexpr double kLineW = kPanelW - 2 * kMargin;
+
+// One line of a result panel: shrinks to keep the panel's margins.
+void fitLine(plat::TextField* tf, double minSize) {
+    plat::fitToWidth(*tf, kLineW, minSize);
+    tf->height = tf->textSize().y + 4;
+}
+
+// Stacks the lines, each `gap` below the one before, midway in the panel.
+void centreInPanel(const std::vector<std::pair<plat::TextField*, double>>& lines, double top,
+                   double height) {
+    double total = 0;
+    for (const auto& [tf, gap] : lines)
+        total += gap + tf->height;
+    double y = top + std::floor((height - total) / 2);
+    for (const auto& [tf, gap] : lines) {
+        y += gap;
+        tf->y = y;
+        y += tf->height;
+    }
 }
 }  // namespace
 
@@ -47,17 +77,13 @@ std::string formatMinutesSeconds(double ms) {
 }
 
 double raiseBest(const std::string& key, double result) {
-    plat::LocalStore store("userData");
-    std::optional<double> best = store.getNumber(key);
-    if (!best) {
-        store.setNumber(key, 0);
-        best = 0;
-    }
-    if (*best < result) {
-        store.setNumber(key, result);
-        best = result;
-    }
-    return *best;
+    return plat::LocalStore("userData").updateNumber(key, [result](std::optional<double> stored) {
+        // A shift's result is an int of 0 or more; anything else (a damaged or
+        // hand-edited file) counts as no best.
+        const bool fits = stored && *stored >= 0 && *stored <= std::numeric_limits<int>::max();
+        const double best = fits ? *stored : 0;
+        return best < result ? result : best;
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -71,20 +97,23 @@ void Intermission::build() {
     Main* m = main();
     addText("SHIFT COMPLETE", 0, 120, kW, 30, palette::kHeading, plat::Font::SansBold,
             plat::Align::Center);
-    addPanel(150, 190, 700, 300);
-    feedback = addText(m ? intermissionRating(m->score, m->lives) : "", 150, 222, 700, 54,
+    constexpr double top = 190, height = 300;
+    addPanel(kPanelX, top, kPanelW, height);
+    feedback = addText(m ? intermissionRating(m->score, m->lives) : "", kPanelX, 0, kPanelW, 54,
                        palette::kTitle, plat::Font::SansBold, plat::Align::Center);
     feedback->name = "feedback";
-    fitOneLine(feedback);
+    fitLine(feedback, 24);
     const std::string text =
         number == 3
             ? "The winds have swung around to the south.  We are now using runways 22 left, 22 "
               "right, and 27."
             : "The winds have changed, and thus we are now using runways 24, 30 and 18 to manage "
               "our traffic.";
-    description =
-        addText(text, 200, 330, 600, 22, palette::kText, plat::Font::Sans, plat::Align::Center);
+    description = addText(text, kPanelX + kMargin, 0, kLineW, 20, palette::kText, plat::Font::Sans,
+                          plat::Align::Center);
     description->name = "description";
+    plat::balanceLines(*description);
+    centreInPanel({{feedback, 0}, {description, 34}}, top, height);
 
     const int next = number == 3 ? screen::kLevel4 : screen::kLevel2;
     nextButton = addButton(
@@ -107,16 +136,19 @@ void GameOver::build() {
     Main* m = main();
     addText("GAME OVER", 0, 100, kW, 44, palette::kHeading, plat::Font::SansBold,
             plat::Align::Center);
-    addPanel(200, 180, 600, 320);
-    feedback = addText(m ? gameOverRating(m->score, m->lives) : "", 200, 210, 600, 48,
+    constexpr double top = 180, height = 320;
+    addPanel(kPanelX, top, kPanelW, height);
+    feedback = addText(m ? gameOverRating(m->score, m->lives) : "", kPanelX, 0, kPanelW, 48,
                        palette::kTitle, plat::Font::SansBold, plat::Align::Center);
     feedback->name = "feedback";
-    fitOneLine(feedback);
-    addText("YOUR SALARY", 200, 320, 600, 20, palette::kDim, plat::Font::SansBold,
-            plat::Align::Center);
-    scoreText = addText(std::to_string(score), 200, 350, 600, 56, {0xFFFFFF, 1},
+    fitLine(feedback, 24);
+    auto* label = addText("YOUR SALARY", kPanelX, 0, kPanelW, 20, palette::kDim,
+                          plat::Font::SansBold, plat::Align::Center);
+    scoreText = addText(std::to_string(score), kPanelX, 0, kPanelW, 56, {0xFFFFFF, 1},
                         plat::Font::SansBold, plat::Align::Center);
     scoreText->name = "scoreText";
+    fitLine(scoreText, 24);
+    centreInPanel({{feedback, 0}, {label, 40}, {scoreText, 4}}, top, height);
 
     submitButton = addButton("submitButton", "SUBMIT SCORE", kW / 2 - Button::kWidth - 20, 560,
                              [this] { submit(); });
@@ -151,17 +183,22 @@ void ChallengeOver::build() {
     addBackground("ResultBg");
     addText("CHALLENGE OVER", 0, 100, kW, 44, palette::kHeading, plat::Font::SansBold,
             plat::Align::Center);
-    addPanel(200, 180, 600, 320);
-    addText(resultLabel(), 200, 210, 600, 20, palette::kDim, plat::Font::SansBold,
-            plat::Align::Center);
-    scoreText = addText(show(score), 200, 240, 600, 60, {0xFFFFFF, 1}, plat::Font::SansBold,
+    constexpr double top = 180, height = 320;
+    addPanel(kPanelX, top, kPanelW, height);
+    auto* resultText = addText(resultLabel(), kPanelX, 0, kPanelW, 20, palette::kDim,
+                               plat::Font::SansBold, plat::Align::Center);
+    scoreText = addText(show(score), kPanelX, 0, kPanelW, 60, {0xFFFFFF, 1}, plat::Font::SansBold,
                         plat::Align::Center);
     scoreText->name = "scoreText";
-    addText("BEST ON THIS COMPUTER", 200, 350, 600, 20, palette::kDim, plat::Font::SansBold,
-            plat::Align::Center);
-    highScoreText = addText(show(best), 200, 380, 600, 60, palette::kTitle, plat::Font::SansBold,
-                            plat::Align::Center);
+    fitLine(scoreText, 24);
+    auto* bestText = addText("BEST ON THIS COMPUTER", kPanelX, 0, kPanelW, 20, palette::kDim,
+                             plat::Font::SansBold, plat::Align::Center);
+    highScoreText = addText(show(best), kPanelX, 0, kPanelW, 60, palette::kTitle,
+                            plat::Font::SansBold, plat::Align::Center);
     highScoreText->name = "highScoreText";
+    fitLine(highScoreText, 24);
+    centreInPanel({{resultText, 0}, {scoreText, 4}, {bestText, 36}, {highScoreText, 4}}, top,
+                  height);
     playAgainButton = addButton("playAgainButton", "PLAY AGAIN", (kW - Button::kWidth) / 2, 560,
                                 [this] { leave(screen::kOptions, 1); });
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
+#include "platform/json_depth.h"
+#include "platform/text.h"
 #include "shell/main.h"
 #include "shell/results.h"
 #include "shell/settings.h"
@@ -30,10 +32,10 @@ namespace {
 constexpr Color kWhite{0xFFFFFF, 1};
 constexpr Color kAmber{0xF2B134, 1};
 constexpr Color kInk{0x10243A, 1};
-// Replies nested deeper than this are not read at all.
-constexpr int kMaxJsonDepth = 32;
 // Names longer than this are cut before they are measured for the field.
 constexpr std::size_t kMaxShownCodePoints = 64;
+// The name field of the submission.
+constexpr double kInputSize = 20, kInputY = 89;
 
 TextField* addText(plat::DisplayObject* parent, const std::string& text, double x, double y,
                    double w, double size, Color color, Font font, Align align) {
@@ -72,9 +74,14 @@ std::string cleanForDisplay(const std::string& s) {
     return out;
 }
 
+// What a one-line field holds inside its gutters.
+double innerWidth(const TextField* tf) {
+    return tf->width - 4;
+}
+
 // Cuts the text at a character boundary until it fits the field's width.
 void clipToField(TextField* tf) {
-    if (tf->textSize().x <= tf->width) return;
+    if (tf->textSize().x <= innerWidth(tf)) return;
     const std::string full = tf->text;
     std::vector<std::size_t> cuts;  // byte offsets of character starts
     for (std::size_t i = 0; i < full.size(); ++i)
@@ -84,7 +91,7 @@ void clipToField(TextField* tf) {
     while (lo + 1 < hi) {
         std::size_t mid = (lo + hi) / 2;
         tf->text = full.substr(0, cuts[mid]) + ellipsis;
-        if (tf->textSize().x <= tf->width)
+        if (tf->textSize().x <= innerWidth(tf))
             lo = mid;
         else
             hi = mid;
@@ -114,28 +121,6 @@ bool shownAs(const nlohmann::json& v, std::string& out) {
     return false;
 }
 
-// Nesting depth of a JSON text, counting brackets outside strings.
-bool tooDeep(const std::string& body) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < body.size(); ++i) {
-        char c = body[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxJsonDepth) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
-
 plat::ArtItem* addArt(plat::DisplayObject* parent, const std::string& name) {
     auto* art = parent->make<plat::ArtItem>(name);
     art->name = name;
@@ -157,13 +142,17 @@ Loading::Loading() {
 PlayerResult::PlayerResult(int rank, const std::string& playerName, const std::string& score) {
     name = "PlayerResult";
     addArt(this, "PlayerResult");
+    // The columns keep the same room to the row's ends on both sides, so the
+    // row reads centred in its list.
     rank_t =
-        addText(this, std::to_string(rank), 0, 0, 26, 12, kAmber, Font::SansBold, Align::Right);
+        addText(this, std::to_string(rank), 4, 0, 24, 12, kAmber, Font::SansBold, Align::Right);
     name_t =
-        addText(this, cleanForDisplay(playerName), 34, 0, 150, 12, kWhite, Font::Sans, Align::Left);
+        addText(this, cleanForDisplay(playerName), 34, 0, 146, 12, kWhite, Font::Sans, Align::Left);
     score_t =
-        addText(this, cleanForDisplay(score), 188, 0, 80, 12, kWhite, Font::Mono, Align::Right);
+        addText(this, cleanForDisplay(score), 184, 0, 80, 12, kWhite, Font::Mono, Align::Right);
     clipToField(name_t);
+    // A long number shrinks a little before it is cut.
+    plat::fitToWidth(*score_t, innerWidth(score_t), 9);
     clipToField(score_t);
 }
 
@@ -209,14 +198,20 @@ EnterName::EnterName() {
     addArt(this, "EnterName");
     addText(this, "Enter your name for the score board", 0, 36, 440, 18, kWhite, Font::SansBold,
             Align::Center);
-    input = make<TextField>("", 20, kWhite, Font::Sans, Align::Left);
+    input = make<TextField>("", kInputSize, kWhite, Font::Sans, Align::Left);
     input->name = "input";
     input->x = 64;
-    input->y = 89;
+    input->y = kInputY;
     input->width = 312;
     input->height = 28;
     input->input = true;
     input->maxChars = 20;
+    // A long name shrinks to stay inside its box.
+    input->onChange = [this] {
+        input->size = kInputSize;
+        plat::fitToWidth(*input, innerWidth(input) - 2, 11);
+        input->y = kInputY + (kInputSize - input->size) * input->lineSpacing / 2;
+    };
     submit = make<Button>("SUBMIT", 130, 38);
     submit->x = 76;
     submit->y = 152;
@@ -298,7 +293,7 @@ void ScoreBoardPanel::showTable() {
 }
 
 bool ScoreBoardPanel::fillList(int list, const std::string& body) {
-    if (tooDeep(body)) {
+    if (plat::jsonTooDeep(body)) {
         plat::trace("score list nested too deeply");
         return false;
     }

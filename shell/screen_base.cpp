@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/text.h"
 #include "shell/main.h"
 
 void Screen::onAddedToStage() {
@@ -74,8 +75,6 @@ Button* Screen::addButton(const std::string& itemName, const std::string& label,
 }
 
 void Screen::fitOneLine(plat::TextField* tf, double minSize) {
-    tf->wordWrap = false;
-    while (tf->size > minSize && tf->textSize().x > tf->width - 8)
-        tf->size -= 1;
+    plat::fitToWidth(*tf, tf->width - 8, minSize);
     tf->height = tf->textSize().y + 4;
 }

@@ -1,9 +1,17 @@
 #include "shift/alert.h"
 
+#include <cmath>
+
 #include "platform/engine.h"
+#include "platform/text.h"
 #include "shift/level1.h"
 
 namespace {
+
+// Room for the question: the width of its box, and the middle of the space
+// between the art's title band and the buttons.
+constexpr double kTextW = 320;
+constexpr double kQuestionMidY = -20;
 
 // A button drawn as an art item with a text label on it.
 plat::ArtItem* addButton(plat::DisplayObject* parent, const char* label, double x, double y) {
@@ -27,12 +35,13 @@ Alert::Alert(std::string msg) : plat::ArtItem("Alert"), message(std::move(msg)) 
     name = "alert";
     popupText = make<plat::TextField>(message, 20, plat::Color{0x1B2A38, 1}, plat::Font::SansBold,
                                       plat::Align::Center);
-    popupText->width = 320;
-    popupText->height = 60;
-    popupText->wordWrap = true;
-    popupText->x = -160;
-    popupText->y = -52;
+    popupText->width = kTextW;
+    popupText->x = -kTextW / 2;
     popupText->mouseEnabled = false;
+    // Even lines, midway between the title band and the buttons.
+    plat::balanceLines(*popupText);
+    popupText->height = popupText->textSize().y + 4;
+    popupText->y = std::floor(kQuestionMidY - popupText->height / 2);
     quitButton = addButton(this, "QUIT", -72, 38);
     cancelButton = addButton(this, "CANCEL", 72, 38);
     plat::tweenScale(this, 0.2, 0.9, 0.5, plat::Easing::BounceOut);

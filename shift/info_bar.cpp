@@ -5,6 +5,7 @@
 
 #include "aircraft/aircraft.h"
 #include "platform/engine.h"
+#include "platform/text.h"
 #include "routes/route_script.h"
 #include "shell/main.h"
 #include "shell/sounds.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr plat::Color kLabelColor{0xA9C4D8, 1};
 constexpr plat::Color kValueColor{0xFFFFFF, 1};
+constexpr double kValueSize = 14, kValueMinSize = 8, kValueY = -9.5;
 
 plat::TextField* addLabel(plat::DisplayObject* bar, const char* text, double x) {
     auto* tf = bar->make<plat::TextField>(text, 10, kLabelColor, plat::Font::SansBold);
@@ -27,9 +29,9 @@ plat::TextField* addLabel(plat::DisplayObject* bar, const char* text, double x) 
 }
 
 plat::TextField* addValue(plat::DisplayObject* bar, double x, double width) {
-    auto* tf = bar->make<plat::TextField>("", 14, kValueColor, plat::Font::SansBold);
+    auto* tf = bar->make<plat::TextField>("", kValueSize, kValueColor, plat::Font::SansBold);
     tf->x = x;
-    tf->y = -9.5;
+    tf->y = kValueY;
     tf->width = width;
     tf->height = 19;
     tf->mouseEnabled = false;
@@ -72,6 +74,26 @@ std::string InfoBar::number(double value) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%g", value);
     return buf;
+}
+
+void InfoBar::fitValues() const {
+    plat::TextField* const values[] = {levelText, salaryText, livesText, landingsText,
+                                       takeoffsText};
+    for (std::size_t i = 0; i < fitted_.size(); ++i) {
+        plat::TextField* tf = values[i];
+        if (tf->text == fitted_[i]) continue;
+        fitted_[i] = tf->text;
+        // Clear of the next label: the text keeps inside its field's gutters.
+        tf->size = kValueSize;
+        plat::fitToWidth(*tf, tf->width - 4, kValueMinSize);
+        // A smaller value stays centred on the bar.
+        tf->y = kValueY + (kValueSize - tf->size) * tf->lineSpacing / 2;
+    }
+}
+
+void InfoBar::drawSelf(plat::Canvas& canvas, const plat::Matrix& m, double alpha) const {
+    fitValues();
+    plat::ArtItem::drawSelf(canvas, m, alpha);
 }
 
 void InfoBar::onAddedToStage() {
@@ -120,9 +142,7 @@ void InfoBar::pauseFunction() {
             if (a->flight && a->flight->timerCalled) a->flight->restartTimer();
         }
         // The pause silenced the music; bring it back if the switch says on.
-        Sounds* s = p->sounds;
-        if (s && p->_musicOn && !(s->mainSongSoundChannel && s->mainSongSoundChannel->playing()))
-            s->music();
+        if (p->sounds) p->sounds->musicFollows(p->_musicOn);
     }
 }
 
@@ -131,10 +151,7 @@ void InfoBar::musicFunction() {
     Sounds* s = p->sounds;
     if (p->_musicOn) {
         musicButton->gotoAndStop(2);
-        if (s && s->mainSongSoundChannel) {
-            s->mainSongSoundChannel->stop();
-            s->mainSongSoundChannel.reset();
-        }
+        if (s) s->musicFollows(false);
     } else {
         musicButton->gotoAndStop(1);
         if (s) s->music();

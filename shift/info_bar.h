@@ -2,6 +2,7 @@
 // take-offs, and the pause, music, sound, voice and menu buttons.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "platform/display.h"
@@ -40,6 +41,12 @@ class InfoBar : public plat::ArtItem {
     // A count as the bar shows it: whole numbers without a fraction.
     static std::string number(double value);
 
+    // Shrinks each value that has grown too long for its field; runs before
+    // every drawing of the bar, since the shift writes the values.
+    void fitValues() const;
+    void drawSelf(plat::Canvas& canvas, const plat::Matrix& m, double alpha) const override;
+
   private:
     bool setUpDone_ = false;
+    mutable std::array<std::string, 5> fitted_;  // the values as last fitted
 };

@@ -272,7 +272,7 @@ TEST_F(PanelTest, LabelsAndStatusAreCentredWhiteSansAndTakeNoClicks) {
         EXPECT_NEAR(box.x + box.w / 2, 0, 1e-9);  // centred on its x
         EXPECT_GE(box.y, 0);                      // its top at its y
     }
-    EXPECT_EQ(cp->lastInstructionGivenText->x, -10);
+    EXPECT_EQ(cp->lastInstructionGivenText->x, 0);  // centred on the panel
     EXPECT_EQ(cp->buttonRighttext->x, -5);
     // The drawing holds every row and the status line.
     const plat::Rect all = cp->getBounds(cp);
@@ -635,16 +635,7 @@ TEST_F(PanelTest, AFlightGivenEveryInstructionThroughThePanelFromFinalToLiftOff)
         if (!a->panelIsOpen) return false;
         ControlPanel* cp = a->controlPanel;
         Engine::get().stepFrames(5);  // fully open
-        for (auto [b, t] : std::vector<std::pair<plat::ArtItem*, plat::TextField*>>{
-                 {cp->button1, cp->button1text},
-                 {cp->button2, cp->button2text},
-                 {cp->button3, cp->button3text},
-                 {cp->buttonLeft, cp->buttonLefttext},
-                 {cp->buttonRight, cp->buttonRighttext},
-                 {cp->button360Left, cp->button360Lefttext},
-                 {cp->button360Right, cp->button360Righttext},
-                 {cp->buttonDepartureLeft, cp->buttonDepartureLefttext},
-                 {cp->buttonDepartureRight, cp->buttonDepartureRighttext}}) {
+        for (auto [b, t] : panelButtons(cp)) {
             if (b->visible && t->text == label) {
                 holdVoiceQueue();
                 press(b);
