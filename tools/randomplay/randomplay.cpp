@@ -7,7 +7,7 @@
 //   - an explosion that does not end,
 //   - a pool slot that is neither in play nor back in the pool, or in play
 //     far off the field,
-// and, every simulated minute, that memory and the display tree stay flat.
+// and, every 20 simulated seconds, that memory and the display tree stay flat.
 // A shift that ends (or is quit) is started again; every fault is printed
 // with the seed and simulated time that reproduce it.
 //
@@ -165,7 +165,7 @@ class Player {
         kind_ = &kind;
         plat::Engine& engine = plat::Engine::get();
         main_ = findChild<Main>(&plat::Stage::get());
-        const int minuteFrames = 60 * kFps;
+        const int sampleFrames = 20 * kFps;
         for (int f = 0; f < frames; ++f) {
             frame_ = f;
             if (!shift_ || main_->current() != shift_) startShift();
@@ -181,7 +181,7 @@ class Player {
                                     describe(a).c_str(), a->altitude);
                 }
             }
-            if (f % minuteFrames == 0) sample();
+            if (f % sampleFrames == 0) sample();
         }
         checkFlat();
         leaveShift();
