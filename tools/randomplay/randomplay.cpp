@@ -23,9 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
@@ -174,7 +172,8 @@ class Player {
             engine.collectGarbage();
             if (shift_ && main_->current() == shift_) {
                 check();
-                if (tracing() && f % kFps == 0) {
+                if (tracing() && f % kFps == 0 &&
+                    traceSlot_ < static_cast<int>(shift_->aircraftArray.size())) {
                     const Aircraft* a = shift_->aircraftArray[traceSlot_];
                     if (a->active)
                         std::printf("  %.2f min: %s altitude %.0f\n", minutes(),
