@@ -27,10 +27,18 @@ struct SoundAccess {
 namespace {
 
 constexpr int kMixChannels = 32;
+constexpr int kMusicChannel = kMixChannels;  // a channel's mixChannel_ while it plays music
 
+// Items are found at start-up but read when first asked for: the header for
+// the length, the samples when first played. The first frame waits for none
+// of them, and only what a session plays takes memory.
 struct SoundItem {
-    double lengthMs = 0;
+    std::string path;
+    bool stream = false;   // streamed from its file as SDL_mixer music
+    double lengthMs = -1;  // < 0: header not read yet
+    bool loadTried = false;
     Mix_Chunk* chunk = nullptr;
+    Mix_Music* music = nullptr;
 };
 
 struct SoundState {
@@ -39,6 +47,7 @@ struct SoundState {
     bool audible = false;
     std::vector<Channel> live;  // playing channels, kept until they end
     std::vector<SoundChannel*> mixOwner = std::vector<SoundChannel*>(kMixChannels, nullptr);
+    SoundChannel* musicOwner = nullptr;
     std::set<std::string> toldMissing;
 };
 
@@ -79,9 +88,9 @@ void openDevice(SoundState& s) {
     if (s.deviceOpen) return;
     auto tryOpen = [] {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-        // The generated items are 22050 Hz; mixing at that rate keeps every
-        // loaded chunk at half the size a 44.1 kHz device would need.
-        if (Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
+        // The generated items are 16-bit mono at 22050 Hz. Mixing in that
+        // format loads them as they are, with no converted copy per chunk.
+        if (Mix_OpenAudio(22050, AUDIO_S16SYS, 1, 512) != 0) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
@@ -101,6 +110,12 @@ void openDevice(SoundState& s) {
 
 void releaseMix(SoundChannel* ch, int mixChannel, bool halt) {
     SoundState& s = state();
+    if (mixChannel == kMusicChannel) {
+        if (s.musicOwner != ch) return;
+        s.musicOwner = nullptr;
+        if (halt && s.deviceOpen) Mix_HaltMusic();
+        return;
+    }
     if (mixChannel < 0 || mixChannel >= kMixChannels || s.mixOwner[mixChannel] != ch) return;
     s.mixOwner[mixChannel] = nullptr;
     if (halt && s.deviceOpen) Mix_HaltChannel(mixChannel);
@@ -115,6 +130,37 @@ Channel unlist(SoundChannel* ch) {
     Channel keep = std::move(*it);
     s.live.erase(it);
     return keep;
+}
+
+double lengthOf(SoundItem& item) {
+    if (item.lengthMs >= 0) return item.lengthMs;
+    item.lengthMs = std::max(0.0, wavLengthMs(item.path));
+    return item.lengthMs;
+}
+
+// Loads the samples (or opens the stream) on first play; false without them.
+bool loadItem(SoundState& s, SoundItem& item) {
+    if (!s.deviceOpen) return false;
+    if (!item.loadTried) {
+        item.loadTried = true;
+        if (item.stream)
+            item.music = Mix_LoadMUS(item.path.c_str());
+        else
+            item.chunk = Mix_LoadWAV(item.path.c_str());
+        if (!item.chunk && !item.music) trace("sound: cannot load " + item.path);
+    }
+    return item.chunk || item.music;
+}
+
+void listItems(SoundState& s, const std::filesystem::path& dir, bool stream) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        if (entry.path().extension() != ".wav") continue;
+        SoundItem item;
+        item.path = entry.path().string();
+        item.stream = stream;
+        s.items[entry.path().stem().string()] = item;
+    }
 }
 
 }  // namespace
@@ -141,32 +187,19 @@ bool SoundSystem::init(const std::string& dir, bool withDevice) {
         trace("sound: no folder " + dir + "; every sound is missing");
         return false;
     }
-    for (const auto& entry : fs::directory_iterator(dir, ec)) {
-        if (entry.path().extension() != ".wav") continue;
-        SoundItem item;
-        item.lengthMs = wavLengthMs(entry.path());
-        if (s.deviceOpen) {
-            item.chunk = Mix_LoadWAV(entry.path().string().c_str());
-            if (!item.chunk) trace("sound: cannot load " + entry.path().string());
-        }
-        if (item.lengthMs <= 0 && item.chunk) {
-            int freq = 0, channels = 0;
-            Uint16 format = 0;
-            Mix_QuerySpec(&freq, &format, &channels);
-            int bytes = SDL_AUDIO_BITSIZE(format) / 8;
-            if (freq > 0 && channels > 0 && bytes > 0)
-                item.lengthMs = item.chunk->alen * 1000.0 / (freq * channels * bytes);
-        }
-        s.items[entry.path().stem().string()] = item;
-    }
+    listItems(s, dir, false);
+    // Long items (the music) wait in their own folder to be streamed.
+    listItems(s, fs::path(dir) / "music", true);
     return true;
 }
 
 void SoundSystem::shutdown() {
     SoundState& s = state();
     stopAllSounds();
-    for (auto& [name, item] : s.items)
+    for (auto& [name, item] : s.items) {
         if (item.chunk) Mix_FreeChunk(item.chunk);
+        if (item.music) Mix_FreeMusic(item.music);
+    }
     s.items.clear();
 }
 
@@ -182,16 +215,26 @@ Channel playSound(const std::string& name, int plays) {
         return nullptr;
     }
     plays = std::max(plays, 1);
+    SoundItem& item = it->second;
     auto ch = std::make_shared<SoundChannel>();
-    if (s.deviceOpen && it->second.chunk) {
-        int mc = Mix_PlayChannel(-1, it->second.chunk, plays - 1);
-        if (mc >= 0 && mc < kMixChannels) {
-            SoundAccess::mix(*ch) = mc;
-            s.mixOwner[mc] = ch.get();
+    if (loadItem(s, item)) {
+        if (item.music) {
+            // Mix_PlayMusic counts plays, not repeats.
+            if (Mix_PlayMusic(item.music, plays) == 0) {
+                if (s.musicOwner) SoundAccess::mix(*s.musicOwner) = -1;  // replaced
+                SoundAccess::mix(*ch) = kMusicChannel;
+                s.musicOwner = ch.get();
+            }
+        } else {
+            int mc = Mix_PlayChannel(-1, item.chunk, plays - 1);
+            if (mc >= 0 && mc < kMixChannels) {
+                SoundAccess::mix(*ch) = mc;
+                s.mixOwner[mc] = ch.get();
+            }
         }
     }
     auto& end = SoundAccess::end(*ch);
-    end = std::make_unique<Timer>(it->second.lengthMs * plays, 1);
+    end = std::make_unique<Timer>(lengthOf(item) * plays, 1);
     SoundChannel* raw = ch.get();
     end->onComplete = [raw] {
         Channel keep = unlist(raw);
@@ -210,7 +253,7 @@ Channel playSound(const std::string& name, int plays) {
 
 double soundLengthMs(const std::string& name) {
     auto it = state().items.find(name);
-    return it == state().items.end() ? 0 : it->second.lengthMs;
+    return it == state().items.end() ? 0 : lengthOf(it->second);
 }
 
 bool soundExists(const std::string& name) {
@@ -219,8 +262,12 @@ bool soundExists(const std::string& name) {
 
 void stopAllSounds() {
     SoundState& s = state();
-    if (s.deviceOpen) Mix_HaltChannel(-1);
+    if (s.deviceOpen) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+    }
     std::fill(s.mixOwner.begin(), s.mixOwner.end(), nullptr);
+    s.musicOwner = nullptr;
     std::vector<Channel> all = std::move(s.live);
     s.live.clear();
     for (auto& ch : all) {

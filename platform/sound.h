@@ -29,9 +29,12 @@ class SoundChannel {
 using Channel = std::shared_ptr<SoundChannel>;
 
 struct SoundSystem {
-    // Loads every .wav of `dir` as a sound item named after the file (without
-    // extension). With `withDevice` false (tests, or no audio device) nothing
-    // is heard, but lengths and completions behave the same.
+    // Finds every .wav of `dir` as a sound item named after the file (without
+    // extension), and those of `dir`/music as items streamed from their file
+    // (one plays at a time). Nothing is read yet: an item's header is read
+    // when its length is first asked for, its samples when first played. With
+    // `withDevice` false (tests, or no audio device) nothing is heard, but
+    // lengths and completions behave the same.
     static bool init(const std::string& dir, bool withDevice);
     static void shutdown();
     static bool audible();
