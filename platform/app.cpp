@@ -51,6 +51,14 @@ void handleEvent(const SDL_Event& e, bool& quit) {
     }
 }
 
+// Microseconds since the epoch, so a script can subtract its launch time.
+void reportFirstFrame() {
+    auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    std::printf("first-frame-us %lld\n", static_cast<long long>(us.count()));
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int runApp(const AppOptions& opts, std::function<std::unique_ptr<DisplayObject>()> makeRoot) {
@@ -93,7 +101,7 @@ int runApp(const AppOptions& opts, std::function<std::unique_ptr<DisplayObject>(
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 
     setAssetsDir(opts.assetsDir);
-    loadArt(opts.assetsDir);
+    loadArt(opts.assetsDir, opts.bakedArtDir);
     SoundSystem::init(opts.soundDir, true);
     seedRandom(
         static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
@@ -132,6 +140,10 @@ int runApp(const AppOptions& opts, std::function<std::unique_ptr<DisplayObject>(
             stage.draw(canvas, Matrix{}, 1);
             canvas.endFrame();
             SDL_RenderPresent(renderer);
+            if (opts.exitAfterFirstFrame) {
+                reportFirstFrame();
+                break;
+            }
             if (!vsync) {
                 Uint64 spent = SDL_GetTicks64() - t;
                 if (spent < 16) SDL_Delay(static_cast<Uint32>(16 - spent));

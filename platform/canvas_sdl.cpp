@@ -296,7 +296,9 @@ void SdlCanvas::drawArt(const std::string& item, int frame, const Matrix& m, dou
     int bucket = scaleBucket(pixelScale(m));
     int pw = static_cast<int>(std::ceil(fr.w * bucket / 2.0));
     int ph = static_cast<int>(std::ceil(fr.h * bucket / 2.0));
-    std::string path = (std::filesystem::path(def->dir) / fr.file).string();
+    std::string path = !fr.baked.empty() && bucket == 2
+                           ? fr.baked
+                           : (std::filesystem::path(def->dir) / fr.file).string();
     Cached* c = artTexture(path, pw, ph);
     if (!c) {
         placeholder(item, m, alpha);

@@ -39,8 +39,10 @@ int main(int argc, char** argv) {
             opts.scoreServer = argv[++i];
         } else if (arg.rfind("--score-server=", 0) == 0) {
             opts.scoreServer = arg.substr(std::strlen("--score-server="));
+        } else if (arg == "--exit-after-first-frame") {
+            opts.exitAfterFirstFrame = true;
         } else if (arg == "--help" || arg == "-h") {
-            std::cout << "usage: nuvo [--score-server URL]\n";
+            std::cout << "usage: nuvo [--score-server URL] [--exit-after-first-frame]\n";
             return 0;
         } else {
             std::cerr << "nuvo: ignoring unknown option " << arg << "\n";
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
     const char* argv0 = argc > 0 ? argv[0] : nullptr;
     opts.assetsDir = findDir(NUVO_SOURCE_DIR "/assets", argv0, "assets");
     opts.soundDir = findDir(NUVO_SOUND_DIR, argv0, "sounds");
+    opts.bakedArtDir = findDir(NUVO_BAKED_ART_DIR, argv0, "art");
 
     return plat::runApp(opts, [] { return std::make_unique<NUVO>(); });
 }

@@ -402,6 +402,28 @@ TEST_F(ArtTest, FramesLabelsAndScripts) {
     EXPECT_EQ(unknown.frameOfLabel("x"), 0);
 }
 
+// A frame marked "baked" draws the build's bitmap of it when the build made
+// one, and its SVG otherwise.
+TEST_F(ArtTest, BakedFramesUseTheBuildsBitmapOnlyWhenItIsThere) {
+    fs::create_directories(dir / "art" / "Bg");
+    std::ofstream(dir / "art" / "Bg" / "bg.svg") << "<svg/>";
+    std::ofstream(dir / "art" / "Bg" / "item.json") << R"({
+        "size": [100, 50], "frames": [{"file": "bg.svg", "baked": true}, "bg.svg"]})";
+    const fs::path baked = dir / "baked";
+    ASSERT_TRUE(loadArt(dir.string(), baked.string()));
+    ASSERT_NE(findArt("Bg"), nullptr);
+    EXPECT_EQ(findArt("Bg")->frames[0].baked, "");  // not built
+
+    fs::create_directories(baked / "Bg");
+    std::ofstream(baked / "Bg" / "bg.bmp") << "BM";
+    ASSERT_TRUE(loadArt(dir.string(), baked.string()));
+    EXPECT_EQ(findArt("Bg")->frames[0].baked, (baked / "Bg" / "bg.bmp").string());
+    EXPECT_EQ(findArt("Bg")->frames[1].baked, "");  // not marked
+    EXPECT_EQ(findArt("Bg")->frames[0].file, "bg.svg");
+    ASSERT_TRUE(loadArt(dir.string()));  // no build folder given
+    EXPECT_EQ(findArt("Bg")->frames[0].baked, "");
+}
+
 // ---------------------------------------------------------------- text and controls
 
 TEST_F(PlatformTest, TextLayoutAndInput) {
@@ -500,9 +522,19 @@ TEST_F(PlatformTest, SoundsCompleteOnTheGameClock) {
         u32(data);
         out << std::string(data, '\0');
     }
+    // Long items wait in music/ to be streamed; they time the same way.
+    fs::create_directories(dir / "music");
+    fs::copy_file(dir / "Beep.wav", dir / "music" / "Song.wav");
     ASSERT_TRUE(SoundSystem::init(dir.string(), false));
     EXPECT_TRUE(soundExists("Beep"));
     EXPECT_DOUBLE_EQ(soundLengthMs("Beep"), 250);
+    EXPECT_DOUBLE_EQ(soundLengthMs("Song"), 250);
+    Channel song = playSound("Song", 2);
+    ASSERT_TRUE(song);
+    eng.advance(499);
+    EXPECT_TRUE(song->playing());
+    eng.advance(1);
+    EXPECT_FALSE(song->playing());
     int done = 0;
     Channel ch = playSound("Beep", 3);
     ASSERT_TRUE(ch);
