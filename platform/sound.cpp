@@ -7,6 +7,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -28,15 +29,20 @@ namespace {
 
 constexpr int kMixChannels = 32;
 constexpr int kMusicChannel = kMixChannels;  // a channel's mixChannel_ while it plays music
+// Samples kept loaded at most; the least recently played that are not
+// playing go first. Every clip of every pilot would take about 20 MB, and
+// loading one again costs a fraction of a millisecond.
+constexpr std::size_t kLoadedBudgetBytes = 4u << 20;
 
 // Items are found at start-up but read when first asked for: the header for
 // the length, the samples when first played. The first frame waits for none
-// of them, and only what a session plays takes memory.
+// of them, and only what a session plays lately takes memory.
 struct SoundItem {
     std::string path;
     bool stream = false;   // streamed from its file as SDL_mixer music
     double lengthMs = -1;  // < 0: header not read yet
     bool loadTried = false;
+    std::uint64_t lastPlayed = 0;
     Mix_Chunk* chunk = nullptr;
     Mix_Music* music = nullptr;
 };
@@ -49,6 +55,8 @@ struct SoundState {
     std::vector<SoundChannel*> mixOwner = std::vector<SoundChannel*>(kMixChannels, nullptr);
     SoundChannel* musicOwner = nullptr;
     std::set<std::string> toldMissing;
+    std::size_t loadedBytes = 0;
+    std::uint64_t plays = 0;
 };
 
 SoundState& state() {
@@ -108,6 +116,14 @@ void openDevice(SoundState& s) {
     if (s.deviceOpen) Mix_AllocateChannels(kMixChannels);
 }
 
+void closeDevice(SoundState& s) {
+    if (!s.deviceOpen) return;
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    s.deviceOpen = false;
+    s.audible = false;
+}
+
 void releaseMix(SoundChannel* ch, int mixChannel, bool halt) {
     SoundState& s = state();
     if (mixChannel == kMusicChannel) {
@@ -138,15 +154,41 @@ double lengthOf(SoundItem& item) {
     return item.lengthMs;
 }
 
-// Loads the samples (or opens the stream) on first play; false without them.
+bool chunkPlaying(const Mix_Chunk* chunk) {
+    for (int c = 0; c < kMixChannels; ++c)
+        if (Mix_Playing(c) && Mix_GetChunk(c) == chunk) return true;
+    return false;
+}
+
+// Frees the least recently played chunks, none of them playing, until the
+// loaded samples fit the budget again.
+void keepWithinBudget(SoundState& s, const SoundItem& keep) {
+    while (s.loadedBytes > kLoadedBudgetBytes) {
+        SoundItem* oldest = nullptr;
+        for (auto& [name, item] : s.items)
+            if (item.chunk && &item != &keep && !chunkPlaying(item.chunk) &&
+                (!oldest || item.lastPlayed < oldest->lastPlayed))
+                oldest = &item;
+        if (!oldest) return;
+        s.loadedBytes -= oldest->chunk->alen;
+        Mix_FreeChunk(oldest->chunk);
+        oldest->chunk = nullptr;
+        oldest->loadTried = false;
+    }
+}
+
+// Loads the samples (or opens the stream) when played; false without them.
 bool loadItem(SoundState& s, SoundItem& item) {
     if (!s.deviceOpen) return false;
+    item.lastPlayed = ++s.plays;
     if (!item.loadTried) {
         item.loadTried = true;
-        if (item.stream)
+        if (item.stream) {
             item.music = Mix_LoadMUS(item.path.c_str());
-        else
-            item.chunk = Mix_LoadWAV(item.path.c_str());
+        } else if ((item.chunk = Mix_LoadWAV(item.path.c_str()))) {
+            s.loadedBytes += item.chunk->alen;
+            keepWithinBudget(s, item);
+        }
         if (!item.chunk && !item.music) trace("sound: cannot load " + item.path);
     }
     return item.chunk || item.music;
@@ -181,7 +223,10 @@ bool SoundSystem::init(const std::string& dir, bool withDevice) {
     namespace fs = std::filesystem;
     SoundState& s = state();
     shutdown();
-    if (withDevice) openDevice(s);
+    if (withDevice)
+        openDevice(s);
+    else
+        closeDevice(s);
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
         trace("sound: no folder " + dir + "; every sound is missing");
@@ -201,6 +246,11 @@ void SoundSystem::shutdown() {
         if (item.music) Mix_FreeMusic(item.music);
     }
     s.items.clear();
+    s.loadedBytes = 0;
+}
+
+std::size_t SoundSystem::loadedSampleBytes() {
+    return state().loadedBytes;
 }
 
 bool SoundSystem::audible() {

@@ -3,6 +3,7 @@
 // plays, so completion events are deterministic and also come with no device.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,6 +39,9 @@ struct SoundSystem {
     static bool init(const std::string& dir, bool withDevice);
     static void shutdown();
     static bool audible();
+    // Bytes of samples loaded now; the player keeps them within a few MB by
+    // freeing the least recently played items that are not playing.
+    static std::size_t loadedSampleBytes();
 };
 
 // Plays a named item `plays` times in a row (1 = once); nullptr when the item

@@ -6,6 +6,10 @@
 #include <memory>
 #include <string>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "platform/app.h"
 #include "shell/main.h"
 #include "shell/settings.h"
@@ -27,6 +31,12 @@ std::string findDir(const std::string& preferred, const char* argv0, const char*
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Pictures pass through buffers of megabytes on their way to textures.
+    // glibc's moving mmap threshold would put them on the heap after the
+    // first one is freed, and keep that memory; a fixed one hands it back.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     plat::AppOptions opts;
     if (const char* env = std::getenv("NUVO_SCORE_SERVER")) opts.scoreServer = env;
     for (int i = 1; i < argc; ++i) {

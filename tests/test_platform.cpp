@@ -52,6 +52,27 @@ fs::path tempDir(const std::string& name) {
     return p;
 }
 
+// Mono 16-bit PCM silence.
+void writeSilence(const fs::path& file, std::uint32_t rate, std::uint32_t samples) {
+    std::ofstream out(file, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<char*>(&v), 2); };
+    const std::uint32_t data = samples * 2;
+    out << "RIFF";
+    u32(36 + data);
+    out << "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out << "data";
+    u32(data);
+    out << std::string(data, '\0');
+}
+
 // ---------------------------------------------------------------- timers
 
 TEST_F(PlatformTest, TimerStopAndStartBeginsAFreshIntervalAndKeepsTheCount) {
@@ -502,26 +523,7 @@ TEST_F(PlatformTest, CheckBoxAndSlider) {
 
 TEST_F(PlatformTest, SoundsCompleteOnTheGameClock) {
     fs::path dir = tempDir("sound");
-    {
-        // 0.25 s of 8 kHz mono 16-bit silence.
-        std::ofstream out(dir / "Beep.wav", std::ios::binary);
-        auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<char*>(&v), 4); };
-        auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<char*>(&v), 2); };
-        const std::uint32_t data = 4000;
-        out << "RIFF";
-        u32(36 + data);
-        out << "WAVEfmt ";
-        u32(16);
-        u16(1);
-        u16(1);
-        u32(8000);
-        u32(16000);
-        u16(2);
-        u16(16);
-        out << "data";
-        u32(data);
-        out << std::string(data, '\0');
-    }
+    writeSilence(dir / "Beep.wav", 8000, 2000);  // 0.25 s
     // Long items wait in music/ to be streamed; they time the same way.
     fs::create_directories(dir / "music");
     fs::copy_file(dir / "Beep.wav", dir / "music" / "Song.wav");
@@ -555,6 +557,35 @@ TEST_F(PlatformTest, SoundsCompleteOnTheGameClock) {
     eng.advance(1000);
     EXPECT_EQ(done, 1);
     EXPECT_EQ(playSound("Missing"), nullptr);
+    SoundSystem::shutdown();
+    fs::remove_all(dir);
+}
+
+// With a device (the dummy driver) samples load only when played, and stay
+// within their budget however many items a session plays; a freed item
+// plays again.
+TEST_F(PlatformTest, LoadedSamplesStayWithinTheirBudget) {
+    fs::path dir = tempDir("sound_budget");
+    constexpr std::uint32_t kSamples = 262144;  // 0.5 MB at 22050 Hz
+    constexpr int kItems = 14;
+    for (int i = 0; i < kItems; ++i)
+        writeSilence(dir / ("Clip" + std::to_string(i) + ".wav"), 22050, kSamples);
+    ASSERT_TRUE(SoundSystem::init(dir.string(), true));
+    EXPECT_EQ(SoundSystem::loadedSampleBytes(), 0u);
+    std::size_t most = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < kItems; ++i) {
+            Channel ch = playSound("Clip" + std::to_string(i));
+            ASSERT_TRUE(ch);
+            EXPECT_GE(SoundSystem::loadedSampleBytes(), std::size_t{kSamples} * 2);
+            most = std::max(most, SoundSystem::loadedSampleBytes());
+            ch->stop();
+        }
+    }
+    EXPECT_LE(most, std::size_t{4} << 20);
+    EXPECT_GE(most, std::size_t{3} << 20);  // a budget, not one item at a time
+    SoundSystem::init(dir.string(), false);
+    EXPECT_EQ(SoundSystem::loadedSampleBytes(), 0u);
     SoundSystem::shutdown();
     fs::remove_all(dir);
 }
