@@ -160,6 +160,10 @@ int runApp(const AppOptions& opts, std::function<std::unique_ptr<DisplayObject>(
     return 0;
 }
 
+std::string platformName() {
+    return SDL_GetPlatform();
+}
+
 void setKeepAwake(bool on) {
     if (on)
         SDL_DisableScreenSaver();

@@ -32,8 +32,12 @@ int addDeactivateListener(std::function<void()> fn, DisplayObject* owner);
 void fireActivate();  // for tests and the backend
 void fireDeactivate();
 
-// "ARM" on ARM processors, else a short name such as "x86".
-std::string processorArchitecture();
+// The platform as SDL names it: "Linux", "Windows", "Mac OS X", "Android", "iOS", ...
+std::string platformName();
+// Whether the app-level pause is on: only on handheld platforms, where the app
+// is sent to the background (Android and iOS), never on a desktop, whatever
+// its processor.
+bool offersAppPause(const std::string& platform);
 void setKeepAwake(bool on);
 
 // Where the source assets are (fonts, art); set by the app or the tests.

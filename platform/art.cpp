@@ -101,7 +101,7 @@ bool loadArt(const std::string& assetsDir, const std::string& bakedDir) {
     fs::path root = fs::path(assetsDir) / "art";
     std::error_code ec;
     if (!fs::is_directory(root, ec)) {
-        trace("art: no folder " + root.string() + "; items show as placeholders");
+        warn("art: no folder " + root.string() + "; items show as placeholders");
         return false;
     }
     for (const auto& entry : fs::directory_iterator(root, ec)) {

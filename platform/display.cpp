@@ -385,10 +385,39 @@ void popUtf8(std::string& s) {
     }
 }
 
+// Bytes of the valid UTF-8 character at s[i]; 0 when the bytes there are no
+// character (a stray continuation byte, a cut-short or overlong form, a
+// surrogate, or a code point past U+10FFFF).
+std::size_t utf8CharAt(const std::string& s, std::size_t i) {
+    auto byte = [&s](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80) return 1;
+    std::size_t n = 0;
+    unsigned char lo = 0x80, hi = 0xBF;  // the allowed second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        n = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        n = 3;
+        if (lead == 0xE0) lo = 0xA0;
+        if (lead == 0xED) hi = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        n = 4;
+        if (lead == 0xF0) lo = 0x90;
+        if (lead == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (s.size() - i < n || byte(i + 1) < lo || byte(i + 1) > hi) return 0;
+    for (std::size_t k = 2; k < n; ++k)
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    return n;
+}
+
+// Characters in s; a byte that is no character counts as one.
 std::size_t utf8Length(const std::string& s) {
     std::size_t n = 0;
-    for (unsigned char ch : s)
-        if ((ch & 0xC0) != 0x80) ++n;
+    for (std::size_t i = 0; i < s.size(); ++n)
+        i += std::max<std::size_t>(utf8CharAt(s, i), 1);
     return n;
 }
 }  // namespace
@@ -496,15 +525,18 @@ void Stage::textInput(const std::string& utf8) {
     if (focus_ && focus_->input && !utf8.empty()) {
         std::string add;
         std::size_t have = utf8Length(focus_->text);
-        // Append whole characters only, up to maxChars.
+        // Append whole, valid characters only, up to maxChars; bytes that
+        // are no character are refused.
         for (std::size_t i = 0; i < utf8.size();) {
-            std::size_t j = i + 1;
-            while (j < utf8.size() && (static_cast<unsigned char>(utf8[j]) & 0xC0) == 0x80)
-                ++j;
+            const std::size_t n = utf8CharAt(utf8, i);
+            if (n == 0) {
+                ++i;
+                continue;
+            }
             if (focus_->maxChars > 0 && have >= static_cast<std::size_t>(focus_->maxChars)) break;
-            add += utf8.substr(i, j - i);
+            add.append(utf8, i, n);
             ++have;
-            i = j;
+            i += n;
         }
         if (!add.empty()) {
             focus_->text += add;

@@ -25,6 +25,11 @@ std::function<void(const std::string&)>& traceHook() {
     return *hook;
 }
 
+bool& debugTraceOn() {
+    static bool on = false;
+    return on;
+}
+
 Ms roundedDelay(double ms) {
     if (!(ms >= 1)) return 1;  // also catches NaN
     return static_cast<Ms>(std::floor(ms + 0.5));
@@ -50,7 +55,22 @@ void trace(const std::string& line) {
         traceHook()(line);
         return;
     }
-    std::fprintf(stderr, "%s\n", line.c_str());
+    if (debugTraceOn()) std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void warn(const std::string& line) {
+    if (traceHook()) {
+        traceHook()(line);
+        return;
+    }
+    std::fprintf(stderr, "NUVO: %s\n", line.c_str());
+}
+
+void setDebugTrace(bool on) {
+    debugTraceOn() = on;
+}
+bool debugTrace() {
+    return debugTraceOn();
 }
 
 void setTraceHook(std::function<void(const std::string&)> hook) {

@@ -80,9 +80,15 @@ void cancelTweens(DisplayObject* target);
 double random();
 void seedRandom(std::uint64_t seed);
 
-// Debug trace line (stderr). Never shown to the player.
+// Debug trace line, printed on stderr only while the debug trace is on.
 void trace(const std::string& line);
-// Tests may capture the trace; an empty function restores stderr.
+// A problem the player needs to know about (results not saved, art or sound
+// missing): always printed on stderr.
+void warn(const std::string& line);
+// Off by default; the app turns it on when asked (NUVO_DEBUG=1, --debug).
+void setDebugTrace(bool on);
+bool debugTrace();
+// Tests may capture the trace and the warnings; an empty function restores stderr.
 void setTraceHook(std::function<void(const std::string&)> hook);
 
 // Engine: owns the clock and dispatches frames, timers and tweens in time

@@ -61,14 +61,8 @@ void fireDeactivate() {
     fire(life().deactivate);
 }
 
-std::string processorArchitecture() {
-#if defined(__arm__) || defined(__aarch64__) || defined(_M_ARM) || defined(_M_ARM64)
-    return "ARM";
-#elif defined(__x86_64__) || defined(_M_X64)
-    return "x64";
-#else
-    return "x86";
-#endif
+bool offersAppPause(const std::string& platform) {
+    return platform == "Android" || platform == "iOS";
 }
 
 void setAssetsDir(const std::string& dir) {

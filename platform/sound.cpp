@@ -189,7 +189,7 @@ bool loadItem(SoundState& s, SoundItem& item) {
             s.loadedBytes += item.chunk->alen;
             keepWithinBudget(s, item);
         }
-        if (!item.chunk && !item.music) trace("sound: cannot load " + item.path);
+        if (!item.chunk && !item.music) warn("sound: cannot load " + item.path);
     }
     return item.chunk || item.music;
 }
@@ -229,7 +229,7 @@ bool SoundSystem::init(const std::string& dir, bool withDevice) {
         closeDevice(s);
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
-        trace("sound: no folder " + dir + "; every sound is missing");
+        warn("sound: no folder " + dir + "; every sound is missing");
         return false;
     }
     listItems(s, dir, false);
@@ -308,6 +308,10 @@ double soundLengthMs(const std::string& name) {
 
 bool soundExists(const std::string& name) {
     return state().items.count(name) > 0;
+}
+
+std::size_t playingSounds() {
+    return state().live.size();
 }
 
 void stopAllSounds() {

@@ -49,6 +49,8 @@ struct SoundSystem {
 Channel playSound(const std::string& name, int plays = 1);
 double soundLengthMs(const std::string& name);  // 0 when unknown
 bool soundExists(const std::string& name);
+// How many channels play now, of every item (tests check loops are not doubled).
+std::size_t playingSounds();
 // Stops every playing channel at once (no completion events).
 void stopAllSounds();
 

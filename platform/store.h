@@ -1,8 +1,14 @@
 // The local key-value store: one small JSON file per store name in the
-// per-user data folder, written at once on every change (temporary file, then
-// rename). A missing or unreadable file counts as empty.
+// game's per-user data folder, written at once on every change. A missing or
+// unreadable file counts as empty; an unreadable one is kept aside as
+// <file>.corrupt when the next change is saved.
+//
+// Several games may save at once: every change reads, edits and writes the
+// file under an advisory lock, through a fresh temporary file that is flushed
+// to disk and renamed over the old one.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -11,13 +17,20 @@ namespace plat {
 class LocalStore {
   public:
     explicit LocalStore(std::string name);
+    // A number that is not finite, or a value of another kind, counts as absent.
     std::optional<double> getNumber(const std::string& key) const;
     std::optional<std::string> getString(const std::string& key) const;
     void setNumber(const std::string& key, double value);
     void setString(const std::string& key, const std::string& value);
+    // Reads the number under `key` and keeps what `next` makes of it, all
+    // under the lock, so that no other game's change comes in between.
+    // Writes only when the value changes; returns the value kept.
+    double updateNumber(const std::string& key,
+                        const std::function<double(std::optional<double>)>& next);
     const std::string& path() const { return path_; }
 
-    // The folder stores live in; tests point it at a temporary folder.
+    // The folder stores live in; tests point it at a temporary folder. Empty:
+    // the game's own folder under the per-user data folder.
     static void setFolder(const std::string& dir);
 
   private:

@@ -40,7 +40,7 @@ bool ttfReady() {
     if (state < 0) {
         state = TTF_WasInit() || TTF_Init() == 0 ? 1 : 0;
         if (!state)
-            trace(std::string("text: SDL_ttf unavailable, estimating sizes: ") + TTF_GetError());
+            warn(std::string("text: SDL_ttf unavailable, estimating sizes: ") + TTF_GetError());
     }
     return state == 1;
 }
@@ -67,7 +67,7 @@ TTF_Font* openFont(int font, int px) {
         f = TTF_OpenFont(fontPath(font).c_str(), px);
         if (!f) {
             static bool told = false;
-            if (!told) trace("text: cannot open " + fontPath(font) + ", estimating sizes");
+            if (!told) warn("text: cannot open " + fontPath(font) + ", estimating sizes");
             told = true;
         }
     }

@@ -11,6 +11,7 @@
 #endif
 
 #include "platform/app.h"
+#include "platform/engine.h"
 #include "shell/main.h"
 #include "shell/settings.h"
 
@@ -39,9 +40,12 @@ int main(int argc, char** argv) {
 #endif
     plat::AppOptions opts;
     if (const char* env = std::getenv("NUVO_SCORE_SERVER")) opts.scoreServer = env;
+    bool debugFlag = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--score-server") {
+        if (arg == "--debug") {
+            debugFlag = true;
+        } else if (arg == "--score-server") {
             if (i + 1 >= argc) {
                 std::cerr << "nuvo: --score-server needs a URL\n";
                 return 2;
@@ -52,13 +56,14 @@ int main(int argc, char** argv) {
         } else if (arg == "--exit-after-first-frame") {
             opts.exitAfterFirstFrame = true;
         } else if (arg == "--help" || arg == "-h") {
-            std::cout << "usage: nuvo [--score-server URL] [--exit-after-first-frame]\n";
+            std::cout << "usage: nuvo [--score-server URL] [--debug] [--exit-after-first-frame]\n";
             return 0;
         } else {
             std::cerr << "nuvo: ignoring unknown option " << arg << "\n";
         }
     }
     setScoreServer(opts.scoreServer);
+    plat::setDebugTrace(debugTraceAsked(std::getenv("NUVO_DEBUG"), debugFlag));
 
     const char* argv0 = argc > 0 ? argv[0] : nullptr;
     opts.assetsDir = findDir(NUVO_SOURCE_DIR "/assets", argv0, "assets");

@@ -136,7 +136,7 @@ plat::DisplayObject* Main::current() const {
     return top == sounds ? nullptr : top;
 }
 
-NUVO::NUVO(std::optional<std::string> processor) : processor_(std::move(processor)) {
+NUVO::NUVO(std::optional<std::string> platform) : platform_(std::move(platform)) {
     name = "NUVO";
 }
 
@@ -144,7 +144,7 @@ void NUVO::onAddedToStage() {
     if (main) return;
     main = addChild(std::make_unique<Main>());
 
-    if (processor_.value_or(plat::processorArchitecture()) != "ARM") return;
+    if (!plat::offersAppPause(platform_.value_or(plat::platformName()))) return;
     plat::addActivateListener(
         [this] {
             plat::setKeepAwake(true);

@@ -78,15 +78,15 @@ class Main : public plat::Sprite {
     bool started_ = false;
 };
 
-// Root item of the app: creates Main and, on ARM devices, turns the app's
-// lifecycle and key presses into Main::paused.
+// Root item of the app: creates Main and, on handheld platforms, turns the
+// app's lifecycle and key presses into Main::paused.
 class NUVO : public plat::Sprite {
   public:
-    // `processor` stands in for the platform's processor architecture (tests).
-    explicit NUVO(std::optional<std::string> processor = std::nullopt);
+    // `platform` stands in for the platform's name (tests).
+    explicit NUVO(std::optional<std::string> platform = std::nullopt);
     Main* main = nullptr;
     void onAddedToStage() override;
 
   private:
-    std::optional<std::string> processor_;
+    std::optional<std::string> platform_;
 };

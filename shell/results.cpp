@@ -1,6 +1,8 @@
 #include "shell/results.h"
 
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -47,17 +49,13 @@ std::string formatMinutesSeconds(double ms) {
 }
 
 double raiseBest(const std::string& key, double result) {
-    plat::LocalStore store("userData");
-    std::optional<double> best = store.getNumber(key);
-    if (!best) {
-        store.setNumber(key, 0);
-        best = 0;
-    }
-    if (*best < result) {
-        store.setNumber(key, result);
-        best = result;
-    }
-    return *best;
+    return plat::LocalStore("userData").updateNumber(key, [result](std::optional<double> stored) {
+        // A shift's result is an int of 0 or more; anything else (a damaged or
+        // hand-edited file) counts as no best.
+        const bool fits = stored && *stored >= 0 && *stored <= std::numeric_limits<int>::max();
+        const double best = fits ? *stored : 0;
+        return best < result ? result : best;
+    });
 }
 
 // ---------------------------------------------------------------------------

@@ -75,6 +75,7 @@ class ChallengeOver_Int : public ChallengeOver {
 std::string intermissionRating(int salary, double mishaps);
 std::string gameOverRating(int salary, double mishaps);
 std::string formatMinutesSeconds(double ms);  // "mm:ss", minutes unbounded
-// Raises the stored best under `key` to `result` if higher (storing 0 first
-// when absent) and returns the stored best.
+// Raises the stored best under `key` to `result` if higher (an absent best
+// counts as 0 and is stored) and returns the stored best, in one locked
+// change of the store.
 double raiseBest(const std::string& key, double result);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
+#include "platform/json_depth.h"
 #include "shell/main.h"
 #include "shell/results.h"
 #include "shell/settings.h"
@@ -30,8 +31,6 @@ namespace {
 constexpr Color kWhite{0xFFFFFF, 1};
 constexpr Color kAmber{0xF2B134, 1};
 constexpr Color kInk{0x10243A, 1};
-// Replies nested deeper than this are not read at all.
-constexpr int kMaxJsonDepth = 32;
 // Names longer than this are cut before they are measured for the field.
 constexpr std::size_t kMaxShownCodePoints = 64;
 
@@ -110,28 +109,6 @@ bool shownAs(const nlohmann::json& v, std::string& out) {
         else
             out = v.dump();
         return true;
-    }
-    return false;
-}
-
-// Nesting depth of a JSON text, counting brackets outside strings.
-bool tooDeep(const std::string& body) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < body.size(); ++i) {
-        char c = body[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxJsonDepth) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
     }
     return false;
 }
@@ -298,7 +275,7 @@ void ScoreBoardPanel::showTable() {
 }
 
 bool ScoreBoardPanel::fillList(int list, const std::string& body) {
-    if (tooDeep(body)) {
+    if (plat::jsonTooDeep(body)) {
         plat::trace("score list nested too deeply");
         return false;
     }

@@ -317,13 +317,11 @@ void Options::selectEnviro(plat::CheckBox* box) {
 void Options::playMusic() {
     Main* m = main();
     if (!m) return;
-    if (m->musicOn) {
-        if (m->sounds && m->sounds->mainSongSoundChannel) {
-            m->sounds->mainSongSoundChannel->stop();
-            m->sounds->mainSongSoundChannel.reset();
-        }
-    } else if (m->sounds) {
-        m->sounds->music();
+    if (m->sounds) {
+        if (m->musicOn)
+            m->sounds->musicFollows(false);
+        else
+            m->sounds->music();
     }
     m->musicOn = !m->musicOn;
     // The box flipped with the click; keep it in step with the flag even when

@@ -1,5 +1,6 @@
 #include "shell/settings.h"
 
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -15,4 +16,8 @@ const std::string& scoreServer() {
 
 void setScoreServer(std::string url) {
     scoreServerValue() = std::move(url);
+}
+
+bool debugTraceAsked(const char* nuvoDebug, bool debugFlag) {
+    return debugFlag || (nuvoDebug && *nuvoDebug && std::strcmp(nuvoDebug, "0") != 0);
 }

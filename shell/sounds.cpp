@@ -193,7 +193,18 @@ void Sounds::cancelCrashSound() {
 }
 
 void Sounds::music() {
+    // Never two loops at once.
+    if (mainSongSoundChannel) mainSongSoundChannel->stop();
     mainSongSoundChannel = plat::playSound("MainSong", 2147483647);
+}
+
+void Sounds::musicFollows(bool on) {
+    if (!on) {
+        if (mainSongSoundChannel) mainSongSoundChannel->stop();
+        mainSongSoundChannel.reset();
+    } else if (!(mainSongSoundChannel && mainSongSoundChannel->playing())) {
+        music();
+    }
 }
 
 void Sounds::pause() {

@@ -36,6 +36,9 @@ class Sounds : public plat::Sprite {
     void stopCrashSound();
     void cancelCrashSound();
     void music();
+    // Plays the music when `on` (one loop, started afresh only when none
+    // plays), else stops and drops it.
+    void musicFollows(bool on);
     void pause();
     void voiceMute();
 

@@ -120,9 +120,7 @@ void InfoBar::pauseFunction() {
             if (a->flight && a->flight->timerCalled) a->flight->restartTimer();
         }
         // The pause silenced the music; bring it back if the switch says on.
-        Sounds* s = p->sounds;
-        if (s && p->_musicOn && !(s->mainSongSoundChannel && s->mainSongSoundChannel->playing()))
-            s->music();
+        if (p->sounds) p->sounds->musicFollows(p->_musicOn);
     }
 }
 
@@ -131,10 +129,7 @@ void InfoBar::musicFunction() {
     Sounds* s = p->sounds;
     if (p->_musicOn) {
         musicButton->gotoAndStop(2);
-        if (s && s->mainSongSoundChannel) {
-            s->mainSongSoundChannel->stop();
-            s->mainSongSoundChannel.reset();
-        }
+        if (s) s->musicFollows(false);
     } else {
         musicButton->gotoAndStop(1);
         if (s) s->music();

@@ -380,6 +380,9 @@ void Level1::endLevel(int code) {
         p->lives = _lives;
         p->nextEvent(code, 1);
     }
+    // The pause silenced the music whatever its switch says; the screens
+    // after the shift play it exactly when the switch is on.
+    if (sounds && !(p && p->paused)) sounds->musicFollows(_musicOn);
     paused = true;
     for (Aircraft* a : aircraftArray) {
         if (a->panelIsOpen && a->controlPanel) a->controlPanel->buttonCloseClicked();
@@ -579,6 +582,7 @@ void Level1::aSnow() {
     snow = make<Snow>(t.snowDirection);
     snow->x = t.snowAt.x;
     snow->y = t.snowAt.y;
+    snow->pause = paused;  // snow that arrives during the pause waits for the resume
     bg->gotoAndStop(t.snowFrame);
     shadows = false;
     setShadowFrames();

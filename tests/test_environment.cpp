@@ -1,9 +1,11 @@
-// Points the local store at a scratch folder for the whole test run.
+// Points the local store at a scratch folder for the whole test run and
+// prints the debug trace.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "platform/engine.h"
 #include "platform/store.h"
 #include "tests/test_support.h"
 
@@ -21,6 +23,7 @@ class StoreEnvironment : public ::testing::Environment {
     void SetUp() override {
         std::filesystem::create_directories(testStoreFolder());
         plat::LocalStore::setFolder(testStoreFolder());
+        plat::setDebugTrace(true);  // the suites read the trace on stderr
     }
     void TearDown() override { std::filesystem::remove_all(testStoreFolder()); }
 };

@@ -620,6 +620,37 @@ TEST_F(PlatformTest, StoreKeepsValuesAcrossReopenAndSurvivesACorruptFile) {
     fs::remove_all(dir);
 }
 
+// A normal run prints no debug lines; the warnings a player needs still
+// show. A test's hook hears both, asked for or not.
+TEST_F(PlatformTest, TheDebugTraceIsPrintedOnlyWhenAskedFor) {
+    const bool wasOn = debugTrace();
+    struct Case {
+        bool asked;
+        const char* printed;
+    };
+    const Case cases[] = {{false, "NUVO: store: cannot write\n"},
+                          {true, "aircraft: BLU511 requests taxi\nNUVO: store: cannot write\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        setDebugTrace(c.asked);
+        testing::internal::CaptureStderr();
+        trace("aircraft: BLU511 requests taxi");
+        warn("store: cannot write");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.printed);
+
+        std::vector<std::string> heard;
+        setTraceHook([&](const std::string& line) { heard.push_back(line); });
+        testing::internal::CaptureStderr();
+        trace("shift: ends with screen code 9");
+        warn("art: no folder");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(heard,
+                  (std::vector<std::string>{"shift: ends with screen code 9", "art: no folder"}));
+        setTraceHook({});
+    }
+    setDebugTrace(wasOn);
+}
+
 TEST_F(PlatformTest, LifecycleListenersEndWithTheirOwner) {
     int activations = 0, deactivations = 0;
     auto* owner = stage.make<Sprite>();

@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/http.h"
@@ -421,6 +423,42 @@ TEST_F(SubmissionTest, EnterTwiceAndSubmitAfterEnterSendOneSubmission) {
     EXPECT_NE(targets[0].find("receiveData.php"), std::string::npos);
     for (std::size_t i = 1; i < targets.size(); ++i)
         EXPECT_EQ(targets[i].find("receiveData.php"), std::string::npos) << targets[i];
+}
+
+// The name field holds 20 characters of valid UTF-8; bytes that are no
+// character are refused as they are typed.
+TEST_F(SubmissionTest, TheNameFieldCountsCharactersAndRefusesInvalidBytes) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> typed;
+        std::string kept;
+    };
+    const std::string strays(10000, '\x80');
+    const std::string twenty(20, 'a');
+    const Case cases[] = {
+        {"lead byte and stray continuations",
+         {"\xC3\x80" + strays, twenty},
+         "\xC3\x80" + twenty.substr(1)},
+        {"stray continuations only", {strays, "Bo"}, "Bo"},
+        {"cut-short sequences", {"\xE2\x82", "x\xF0\x9F\x98", "y\xC3"}, "xy"},
+        {"overlong forms", {"\xC0\xAF", "\xC1\xBF", "\xE0\x80\xAF", "\xF0\x80\x80\xAF", "z"}, "z"},
+        {"surrogates and beyond U+10FFFF",
+         {"\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80", "\xFF", "k"},
+         "k"},
+        {"two, three and four bytes count one each",
+         {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", twenty},
+         "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80" + twenty.substr(3)},
+        {"the highest code point", {"\xF4\x8F\xBF\xBF"}, "\xF4\x8F\xBF\xBF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plat::Engine::get().resetForTests();
+        auto* panel = show<HighScore>(nullptr, "crossing");
+        ASSERT_NE(panel->enterName, nullptr);
+        for (const std::string& t : c.typed)
+            type(t);
+        EXPECT_EQ(panel->enterName->input->text, c.kept);
+    }
 }
 
 TEST_F(SubmissionTest, CancelSendsNothingAndSubmitButtonSends) {

@@ -171,6 +171,34 @@ TEST_F(ScreensTest, BestResultsRiseOnlyAndSurviveARestart) {
     EXPECT_EQ(raiseBest("highScore2", 7), 7);
 }
 
+// A stored best that no shift can produce (a damaged or edited file) counts
+// as no best at all: the new result is kept and shown.
+TEST_F(ScreensTest, AStoredBestOutsideWhatTheGameProducesCountsAsAbsent) {
+    start();
+    const char* stored[] = {"1e300", "-1e300",     "1.8e19",    "18446744073709551615", "-9.3e18",
+                            "-1",    "2147483648", "1e400",     "\"120000\"",           "null",
+                            "true",  "[61000]",    "{\"a\": 1}"};
+    for (const char* value : stored) {
+        SCOPED_TRACE(value);
+        {
+            std::ofstream(storePath(), std::ios::trunc)
+                << "{\"highScore1\": " << value << ", \"highScore2\": " << value << "}";
+        }
+        main->score = 65432;
+        auto* t = show<ChallengeOver_String>(screen::kChallengeTime);
+        EXPECT_EQ(t->highScoreText->text, "01:05");
+        main->challenge = 7;
+        main->score = 12;
+        auto* c = show<ChallengeOver_Int>(screen::kChallengeCount);
+        EXPECT_EQ(c->highScoreText->text, "12");
+        plat::LocalStore store("userData");
+        EXPECT_EQ(store.getNumber("highScore1"), 65432);
+        EXPECT_EQ(store.getNumber("highScore2"), 12);
+        main->removeChild(main->childAt(2));
+        main->removeChild(main->childAt(1));
+    }
+}
+
 TEST_F(ScreensTest, TitleAndHelpButtonsLeadOnAndLeaveNothingBehind) {
     start();
     ASSERT_EQ(screensShown(), 1);

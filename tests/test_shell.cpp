@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "shell/placeholder.h"
 #include "shell/results.h"
 #include "shell/screens.h"
+#include "shell/settings.h"
 #include "shell/sounds.h"
 #include "shift/level1.h"
 
@@ -624,8 +626,8 @@ TEST_F(ShellTest, AScreenRemovesItselfInsideItsOwnHandler) {
 
 namespace {
 
-TEST_F(ShellTest, OnArmAKeyPressOrDeactivationPausesAndActivationResumes) {
-    auto* root = plat::Stage::get().addChild(std::make_unique<NUVO>("ARM"));
+TEST_F(ShellTest, OnAHandheldAKeyPressOrDeactivationPausesAndActivationResumes) {
+    auto* root = plat::Stage::get().addChild(std::make_unique<NUVO>("Android"));
     Main* m = root->main;
     Sounds* s = m->sounds;
     s->pilotReply("STB734", "lineUp", "06");
@@ -654,13 +656,43 @@ TEST_F(ShellTest, OnArmAKeyPressOrDeactivationPausesAndActivationResumes) {
     EXPECT_FALSE(m->paused);
 }
 
-TEST_F(ShellTest, ElsewhereNothingPausesTheApp) {
-    auto* root = plat::Stage::get().addChild(std::make_unique<NUVO>("x64"));
-    Main* m = root->main;
-    plat::Stage::get().keyDown(65);
-    plat::fireDeactivate();
-    EXPECT_FALSE(m->paused);
-    EXPECT_TRUE(m->sounds->mainSongSoundChannel->playing());
+TEST(Settings, TheDebugTraceIsAskedForByTheEnvironmentOrTheFlag) {
+    struct Case {
+        const char* nuvoDebug;
+        bool flag, asked;
+    };
+    const Case cases[] = {{nullptr, false, false}, {"", false, false},   {"0", false, false},
+                          {"1", false, true},      {"yes", false, true}, {nullptr, true, true},
+                          {"0", true, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(debugTraceAsked(c.nuvoDebug, c.flag), c.asked)
+            << (c.nuvoDebug ? c.nuvoDebug : "(unset)") << " " << c.flag;
+}
+
+// Only where the app is sent to the background does a key press or losing
+// the focus pause it; never on a desktop, whatever its processor.
+TEST_F(ShellTest, TheAppPausesOnHandheldPlatformsOnly) {
+    struct Case {
+        std::optional<std::string> platform;  // none: the platform the tests run on
+        bool pauses;
+    };
+    const Case cases[] = {{"Android", true},  {"iOS", true},       {"Linux", false},
+                          {"Windows", false}, {"Mac OS X", false}, {"FreeBSD", false},
+                          {"ARM", false},     {"", false},         {std::nullopt, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.platform.value_or("this platform: " + plat::platformName()));
+        plat::Engine::get().resetForTests();
+        auto* root = plat::Stage::get().addChild(std::make_unique<NUVO>(c.platform));
+        EXPECT_EQ(plat::offersAppPause(c.platform.value_or(plat::platformName())), c.pauses);
+        Main* m = root->main;
+        plat::Stage::get().keyDown(65);
+        EXPECT_EQ(m->paused, c.pauses);
+        plat::fireActivate();
+        EXPECT_FALSE(m->paused);
+        plat::fireDeactivate();
+        EXPECT_EQ(m->paused, c.pauses);
+        EXPECT_EQ(m->sounds->mainSongSoundChannel->playing(), !c.pauses);
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "aircraft/aircraft.h"
 #include "platform/display.h"
 #include "platform/engine.h"
+#include "platform/sound.h"
 #include "routes/route_script.h"
 #include "shell/main.h"
 #include "shell/results.h"
@@ -583,6 +584,32 @@ TEST_F(ShiftTest, SnowStandsStillWhilePaused) {
     EXPECT_NE(shift->snow->flakes[0]->x, x);
 }
 
+// The blizzard's snow arrives 3.5 s after its message, whatever the player
+// does: a layer that arrives during the pause stands still until the resume.
+TEST_F(ShiftTest, SnowArrivingDuringThePauseStandsStillUntilTheResume) {
+    Level1* shift = start(1);
+    main_->paused = true;  // the airport stands still; the schedule runs on
+    at(490000);
+    ASSERT_TRUE(shows(shift, "Get your chair in the upright position.  A blizzard is rolling in!"));
+    shift->infoBar->pauseFunction();
+    at(493500);
+    ASSERT_TRUE(shift->snowing);
+    ASSERT_NE(shift->snow, nullptr);
+    std::vector<plat::Point> before;
+    for (plat::ArtItem* f : shift->snow->flakes)
+        before.push_back({f->x, f->y});
+    ASSERT_EQ(before.size(), 30u);
+    Engine::get().stepFrames(40);
+    int moved = 0;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        moved +=
+            shift->snow->flakes[i]->x != before[i].x || shift->snow->flakes[i]->y != before[i].y;
+    EXPECT_EQ(moved, 0);
+    shift->infoBar->pauseFunction();
+    Engine::get().stepFrames(1);
+    EXPECT_NE(shift->snow->flakes[0]->x, before[0].x);
+}
+
 TEST_F(ShiftTest, BackgroundClickWithNoPanelDoesNothing) {
     Level1* shift = start(1);
     shift->clickBg();
@@ -709,6 +736,81 @@ TEST(ShiftEffects, SmokeAndTornadoRunTheirFrames) {
     EXPECT_EQ(path->frame(), 899);
     EXPECT_EQ(childrenOf<TornadoDamage>(&stage).size(), 1u);
     Engine::get().resetForTests();
+}
+
+// --- the music after a shift ends ---
+
+// The real sound items, so the music loop has a channel to watch.
+class ShiftMusicTest : public ShiftTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(plat::SoundSystem::init(NUVO_SOUND_DIR, false));
+        ASSERT_TRUE(plat::soundExists("MainSong"));
+        ShiftTest::SetUp();
+    }
+    void TearDown() override {
+        ShiftTest::TearDown();
+        plat::SoundSystem::shutdown();
+    }
+    bool musicPlays() const {
+        const Sounds* s = main_->sounds;
+        return s->mainSongSoundChannel && s->mainSongSoundChannel->playing();
+    }
+};
+
+// However the shift ends (quit or the end timer) and whatever the pause did,
+// the screens after it play the music exactly when its switch is on, one loop.
+TEST_F(ShiftMusicTest, AfterAShiftEndsTheMusicPlaysExactlyWhenItsSwitchIsOn) {
+    enum class End { Quit, EndTimer };
+    struct Case {
+        const char* name;
+        End end;
+        bool musicOffInShift;  // the player switches the music off in the shift
+        bool pauseFirst;       // the shift is paused when it ends
+        bool switchTwiceInPause;
+    };
+    const Case cases[] = {
+        {"quit while paused", End::Quit, false, true, false},
+        {"end timer while paused", End::EndTimer, false, true, false},
+        {"quit while paused, music off", End::Quit, true, true, false},
+        {"end timer while paused, music off", End::EndTimer, true, true, false},
+        {"quit while paused, music off and on in the pause", End::Quit, false, true, true},
+        {"end timer while paused, music off and on in the pause", End::EndTimer, false, true, true},
+        {"quit while running", End::Quit, false, false, false},
+        {"end timer while running, music off", End::EndTimer, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        putMainOnStage(5);
+        ASSERT_TRUE(musicPlays());
+        Level1* shift = start(1);
+        clearField(shift);  // no aircraft sounds
+        if (c.musicOffInShift) shift->infoBar->musicFunction();
+        if (c.end == End::EndTimer) {
+            shift->_lives = 2;
+            shift->collision();
+        }
+        if (c.pauseFirst) shift->infoBar->pauseFunction();
+        if (c.switchTwiceInPause) {
+            shift->infoBar->musicFunction();
+            shift->infoBar->musicFunction();
+        }
+        const bool on = shift->_musicOn;
+        if (c.end == End::Quit) {
+            shift->showAlert("Are you sure you want to quit?");
+            childrenOf<Alert>(shift).at(0)->quit();
+        } else {
+            Engine::get().advance(5500);
+        }
+        Engine::get().collectGarbage();
+        ASSERT_EQ(childrenOf<Level1>(main_).size(), 0u);
+        EXPECT_EQ(main_->musicOn, on);
+        EXPECT_EQ(musicPlays(), on);
+        EXPECT_EQ(plat::playingSounds(), on ? 1u : 0u);  // never two loops
+        Engine::get().stepFrames(3);
+        EXPECT_EQ(musicPlays(), on);
+        plat::Engine::get().resetForTests();
+    }
 }
 
 }  // namespace

@@ -85,6 +85,12 @@ STANDS = [
     ((815.7, 298.3), 270), ((815.5, 320.3), 270),
 ]
 
+# Gates painted in their own colour: terminal or stand index -> a function of
+# the look giving the colours (roof, ridge, mark, glow). Unpainted ones keep
+# the look's greys.
+TERMINAL_PAINT = {}
+STAND_PAINT = {}
+
 # Hold bars at the nominal hold points, across the heading of travel.
 HOLDS = [
     ((526, 453), 295), ((512, 429), 172), ((480, 285), 352), ((720, 383), 180),
@@ -341,7 +347,7 @@ def draw_airport(svg, look):
                 svg.add(f'<circle cx="{c[0]:.1f}" cy="{c[1]:.1f}" r="0.8" fill="#ffd040"/>')
     # stands: lead-in line along the heading, a stop bar at the nose, a
     # number box behind
-    for (x, y), h in STANDS:
+    for i, ((x, y), h) in enumerate(STANDS):
         ux, uy = heading_vec(h)
         nx, ny = -uy, ux
         tail = (x - ux * 22, y - uy * 22)
@@ -352,17 +358,24 @@ def draw_airport(svg, look):
         q = (nose[0] + nx * 4, nose[1] + ny * 4)
         svg.add(f'<line x1="{p[0]:.1f}" y1="{p[1]:.1f}" x2="{q[0]:.1f}" y2="{q[1]:.1f}" '
                 f'stroke="{look["yellow"]}" stroke-width="1.4"/>')
-        svg.add(f'<circle cx="{x:.1f}" cy="{y:.1f}" r="8" fill="none" stroke="{look["mark"]}" '
-                f'stroke-width="0.5" opacity="0.5"/>')
+        if i in STAND_PAINT:
+            svg.add(f'<circle cx="{x:.1f}" cy="{y:.1f}" r="12.5" fill="none" '
+                    f'stroke="{STAND_PAINT[i](look)["mark"]}" stroke-width="1.6"/>')
+        else:
+            svg.add(f'<circle cx="{x:.1f}" cy="{y:.1f}" r="8" fill="none" '
+                    f'stroke="{look["mark"]}" stroke-width="0.5" opacity="0.5"/>')
     # terminals with a roof ridge and gates toward the stands
-    for poly in TERMINALS:
-        svg.add(f'<polygon points="{pts(poly)}" fill="{look["roof"]}" stroke="{look["roof2"]}" '
+    for i, poly in enumerate(TERMINALS):
+        paint = TERMINAL_PAINT[i](look) if i in TERMINAL_PAINT else None
+        roof = paint["roof"] if paint else look["roof"]
+        ridge = paint["ridge"] if paint else look["roof2"]
+        svg.add(f'<polygon points="{pts(poly)}" fill="{roof}" stroke="{ridge}" '
                 f'stroke-width="1.5"/>')
         (ax, ay), (bx, by), (cx, cy), (dx_, dy_) = poly
         m1 = ((ax + dx_) / 2, (ay + dy_) / 2)
         m2 = ((bx + cx) / 2, (by + cy) / 2)
         svg.add(f'<line x1="{m1[0]:.1f}" y1="{m1[1]:.1f}" x2="{m2[0]:.1f}" y2="{m2[1]:.1f}" '
-                f'stroke="{look["roof2"]}" stroke-width="1.2"/>')
+                f'stroke="{ridge}" stroke-width="1.2"/>')
         if look["lights"]:
             n = 8
             for i in range(1, n):
@@ -375,8 +388,9 @@ def draw_airport(svg, look):
     svg.add(f'<circle cx="{tx}" cy="{ty}" r="7" fill="{look["roof2"]}"/>')
     svg.add(f'<circle cx="{tx}" cy="{ty}" r="4.5" fill="{"#ffe6a0" if look["lights"] else "#6aa6c8"}"/>')
     if look["lights"]:
-        for (x, y), h in STANDS:
-            svg.add(f'<circle cx="{x:.1f}" cy="{y:.1f}" r="14" fill="#ffe8b0" opacity="0.12"/>')
+        for i, ((x, y), h) in enumerate(STANDS):
+            glow = STAND_PAINT[i](look)["glow"] if i in STAND_PAINT else "#ffe8b0"
+            svg.add(f'<circle cx="{x:.1f}" cy="{y:.1f}" r="14" fill="{glow}" opacity="0.12"/>')
 
 
 def gradient(look):

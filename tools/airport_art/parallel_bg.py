@@ -24,6 +24,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import crossing_bg as cb  # noqa: E402
 
+sys.path.insert(0, os.path.join(HERE, "..", "aircraft_art"))
+from aircraft_art import LIVERIES  # noqa: E402
+
 # West-flow playfield = east-flow playfield + this.
 WEST_SHIFT = (-252, 247)
 
@@ -71,6 +74,33 @@ cb.STANDS = [
     ((726, 282), 130), ((707, 303), 130), ((687, 327), 130), ((667, 351), 130),
     ((599, 163), 40), ((581, 148), 40),
 ]
+
+
+
+def mix(a, b, t):
+    """Colour a moved toward colour b by t (0..1)."""
+    ca = [int(a[i:i + 2], 16) for i in (1, 3, 5)]
+    cb_ = [int(b[i:i + 2], 16) for i in (1, 3, 5)]
+    return "#" + "".join(f"{round(x + (y - x) * t):02x}" for x, y in zip(ca, cb_))
+
+
+def gate_paint(livery):
+    """Each jet apron's gates in the colour of the livery that parks there:
+    colour 0 on the north-west apron (apron 1), colour 3 on the south-east
+    (apron 2), in both flows."""
+    colour = LIVERIES[livery]["accent"]
+    dark = LIVERIES[livery]["accent_dark"]
+
+    def paint(look):
+        if look["lights"]:
+            return dict(roof=mix(dark, "#000000", 0.45), ridge=mix(colour, "#000000", 0.2),
+                        mark=colour, glow=colour)
+        return dict(roof=mix(colour, look["roof"], 0.3), ridge=dark, mark=colour, glow=colour)
+    return paint
+
+
+cb.TERMINAL_PAINT = {0: gate_paint(0), 1: gate_paint(1)}
+cb.STAND_PAINT = {**{i: gate_paint(0) for i in range(4)}, **{i: gate_paint(1) for i in range(4, 8)}}
 
 cb.HOLDS = [
     ((481, 381), 175), ((552, 400), 275), ((556, 122), 270), ((676, 218), 93),

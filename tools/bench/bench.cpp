@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -27,6 +26,7 @@
 #include "shell/main.h"
 #include "shell/sounds.h"
 #include "shift/level1.h"
+#include "tools/replay/controller.h"
 
 namespace {
 
@@ -51,61 +51,6 @@ int countPanels(const plat::DisplayObject* item) {
         n += countPanels(item->childAt(i));
     return n;
 }
-
-// The controller: clears every departure to taxi as soon as it asks, lines
-// it up, clears it for take-off at the line-up point, and clears every
-// arrival across the runway it holds short of.
-class Controller {
-  public:
-    explicit Controller(Level1* shift) : shift_(shift) {}
-    int given = 0;
-
-    void everyFrame() {
-        if (shift_->paused || shift_->ended()) return;
-        for (Aircraft* a : shift_->aircraftArray) {
-            if (!a->active || a->exploding) continue;
-            const std::string& phase = a->flightPhase;
-            if (skipped_[a] == phase + a->flightPlan) continue;
-            if (phase == "requestingTaxi")
-                give(a, "commenceTaxi");
-            else if (phase == "taxiing")
-                give(a, "lineUp");
-            else if (phase == "liningUp" && a->stopForAtc)
-                give(a, "clearedForTakeoff");
-            else if (phase == "taxiAndHold" && a->stopForAtc)
-                give(a, "crossRunway");
-        }
-    }
-
-  private:
-    // Opens the aircraft's panel and presses the offered wide button whose
-    // key starts with `key` (the taxi keys name their runway).
-    void give(Aircraft* a, const std::string& key) {
-        a->showPanel();
-        ControlPanel* cp = a->panelIsOpen ? a->controlPanel : nullptr;
-        if (!cp) return;
-        const struct {
-            plat::ArtItem* b;
-            const std::string& k;
-            void (ControlPanel::*click)();
-        } wides[] = {{cp->button1, cp->instruction1, &ControlPanel::button1Clicked},
-                     {cp->button2, cp->instruction2, &ControlPanel::button2Clicked},
-                     {cp->button3, cp->instruction3, &ControlPanel::button3Clicked}};
-        for (const auto& w : wides) {
-            if (w.b->visible && w.k.rfind(key, 0) == 0) {
-                (cp->*w.click)();
-                ++given;
-                return;
-            }
-        }
-        // Not offered in this state: leave it alone until its state changes.
-        skipped_[a] = a->flightPhase + a->flightPlan;
-        cp->buttonCloseClicked();
-    }
-
-    Level1* shift_;
-    std::map<Aircraft*, std::string> skipped_;
-};
 
 }  // namespace
 
@@ -141,7 +86,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench: no shift\n");
         return 1;
     }
-    Controller controller(shift);
+    ScriptedController controller(shift);
     engine.addFrameListener([&] { controller.everyFrame(); });
 
     // 1. The hour, update only.

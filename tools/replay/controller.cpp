@@ -1,0 +1,49 @@
+#include "tools/replay/controller.h"
+
+#include "aircraft/aircraft.h"
+#include "panel/control_panel.h"
+#include "shift/level1.h"
+
+void ScriptedController::everyFrame() {
+    if (shift_->paused || shift_->ended()) return;
+    for (Aircraft* a : shift_->aircraftArray) {
+        if (!a->active || a->exploding) continue;
+        const std::string& phase = a->flightPhase;
+        if (skipped_[a] == phase + a->flightPlan) continue;
+        if (phase == "requestingTaxi")
+            give(a, "commenceTaxi");
+        else if (phase == "taxiing")
+            give(a, "lineUp");
+        else if (phase == "liningUp" && a->stopForAtc)
+            give(a, "clearedForTakeoff");
+        else if (phase == "taxiAndHold" && a->stopForAtc)
+            give(a, "crossRunway");
+    }
+}
+
+// Opens the aircraft's panel and presses the offered wide button whose key
+// starts with `key` (the taxi keys name their runway).
+void ScriptedController::give(Aircraft* a, const std::string& key) {
+    a->showPanel();
+    ControlPanel* cp = a->panelIsOpen ? a->controlPanel : nullptr;
+    if (!cp) return;
+    const struct {
+        plat::ArtItem* b;
+        const std::string& k;
+        void (ControlPanel::*click)();
+    } wides[] = {{cp->button1, cp->instruction1, &ControlPanel::button1Clicked},
+                 {cp->button2, cp->instruction2, &ControlPanel::button2Clicked},
+                 {cp->button3, cp->instruction3, &ControlPanel::button3Clicked}};
+    for (const auto& w : wides) {
+        if (w.b->visible && w.k.rfind(key, 0) == 0) {
+            const std::string pressed = w.k;
+            if (onGiven) onGiven(*a, pressed);
+            (cp->*w.click)();
+            ++given;
+            return;
+        }
+    }
+    // Not offered in this state: leave it alone until its state changes.
+    skipped_[a] = a->flightPhase + a->flightPlan;
+    cp->buttonCloseClicked();
+}
