@@ -21,7 +21,7 @@ bench_start_xvfb
 first_frame_ms() {
     local t0 line
     t0=$(date +%s%6N)
-    line=$("$@" 2>/dev/null | grep -m1 '^first-frame-us ' || true)
+    line=$(timeout 30 "$@" 2>/dev/null | grep -m1 '^first-frame-us ' || true)
     [ -n "$line" ] || { echo "no first frame from $*" >&2; exit 1; }
     echo "scale=2; (${line#first-frame-us } - $t0) / 1000" | bc
 }
