@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "panel/control_panel.h"
 #include "platform/display.h"
 #include "platform/engine.h"
+#include "shell/delegate.h"
 #include "shell/main.h"
 #include "shell/sounds.h"
 #include "shift/level1.h"
@@ -86,6 +88,53 @@ inline const replay::StandInfo& standInfo(const std::string& name) {
     throw std::runtime_error("no stand " + name);
 }
 
+// Where an aircraft parked on a stand stands: centre and heading (30 x 30 px
+// bodies), as the routes leave it.
+struct Parked {
+    const char* stand;
+    double x, y, heading;
+};
+
+// The crossing-runway airport in west flow: the east-flow stands 400 px to
+// the left; stand 3 of the south apron and stand 2 of the west apron are the
+// departures' spawn points.
+inline const std::vector<Parked>& crossingWestStands() {
+    static const std::vector<Parked> stands = {
+        {"apron1stand1", 217, 499, 150},       {"apron1stand2", 241, 485, 150},
+        {"apron1stand3", 263.15, 473.35, 150}, {"apron1stand4", 289, 459, 150},
+        {"apron2stand1", 63, 326, 260},        {"apron2stand2", 67.9, 353.7, 260},
+        {"apron2stand3", 71, 379, 260},        {"apron2stand4", 76, 405, 260},
+        {"apron3stand1", 416, 300, 270},       {"apron3stand2", 416, 322, 270},
+    };
+    return stands;
+}
+
+// The parallel-runway airport; the stand the shift starts its departure on
+// (east apron1stand2, west apron2stand3) is also its spawn point.
+inline const std::vector<Parked>& parallelStands(bool west) {
+    static const std::vector<Parked> east = {
+        {"apron1stand1", 538, 226, 310}, {"apron1stand2", 519.5, 249.47, 310},
+        {"apron1stand3", 498, 275, 310}, {"apron1stand4", 479, 297, 310},
+        {"apron2stand1", 726, 282, 130}, {"apron2stand2", 707, 303, 130},
+        {"apron2stand3", 687, 327, 130}, {"apron2stand4", 667, 351, 130},
+        {"apron3stand1", 581, 148, 40},  {"apron3stand2", 599, 163, 40},
+    };
+    static const std::vector<Parked> westStands = {
+        {"apron1stand1", 415, 598, 130}, {"apron1stand2", 435, 574, 130},
+        {"apron1stand3", 455, 550, 130}, {"apron1stand4", 474, 529, 130},
+        {"apron2stand1", 227, 544, 310}, {"apron2stand2", 246, 522, 310},
+        {"apron2stand3", 268, 495, 310}, {"apron2stand4", 286, 473, 310},
+        {"apron3stand1", 347, 410, 40},  {"apron3stand2", 329, 395, 40},
+    };
+    return west ? westStands : east;
+}
+
+inline const Parked& parkedOn(const std::vector<Parked>& stands, const std::string& name) {
+    for (const Parked& p : stands)
+        if (name == p.stand) return p;
+    throw std::runtime_error("no stand " + name);
+}
+
 // The panel's visible wide buttons, each as " | n:label=key".
 inline std::string wideButtonsShown(const ControlPanel* cp) {
     const std::pair<const plat::ArtItem*, std::string> wides[] = {
@@ -96,6 +145,73 @@ inline std::string wideButtonsShown(const ControlPanel* cp) {
     for (const auto& [b, text] : wides)
         if (b->visible) s += " | " + text;
     return s;
+}
+
+// One step of a runway change: in `state`, it comes on the first frame the
+// bearing from the body to `to` is above (or below) `bound`, and leads to
+// `next`; from then on the assigned heading is `heading` (0: straight on).
+// The first step switches to `plan` at checkpoint 1.
+struct RunwayChangeStep {
+    const char* state;
+    plat::Point to;
+    bool above;
+    int bound;
+    const char* next;
+    int heading = 0;
+    const char* plan = nullptr;
+};
+
+// Flies an aircraft just told to change runways through `steps` frame by
+// frame: each step comes on the first frame its test passes, the assigned
+// heading holds between steps, the last one slows it to 0.02 and commits it
+// at checkpoint 2, and the new runway's approach gate gives the former speed
+// back.
+inline void flyRunwayChange(Aircraft* a, const std::vector<RunwayChangeStep>& steps) {
+    auto passes = [a](const RunwayChangeStep& s) {
+        const int bearing = DelegateClass::directPoint(a->body, s.to.x, s.to.y);
+        return s.above ? bearing > s.bound : bearing < s.bound;
+    };
+    std::size_t done = 0;
+    int heading = a->headingAssigned;
+    double speed = a->speed;
+    bool movedInState = false;  // a frame in this state has passed
+    for (int frame = 0; frame < 3000 && done < steps.size(); ++frame) {
+        const RunwayChangeStep& s = steps[done];
+        ASSERT_EQ(a->changingRunwayStatus, s.state);
+        if (movedInState) {
+            EXPECT_FALSE(passes(s)) << s.state << ": passed a frame before its step";
+        }
+        speed = a->speed;
+        plat::Engine::get().stepFrames(1);
+        movedInState = true;
+        if (a->changingRunwayStatus == s.state) {
+            EXPECT_EQ(a->headingAssigned, heading) << s.state;
+            continue;
+        }
+        EXPECT_EQ(a->changingRunwayStatus, s.next);
+        EXPECT_TRUE(passes(s)) << s.state;
+        heading = s.heading ? s.heading : static_cast<int>(a->heading);
+        EXPECT_EQ(a->headingAssigned, heading) << s.next;
+        if (s.plan) {
+            EXPECT_EQ(a->flightPlan, s.plan);
+            EXPECT_EQ(a->hitTestCounter, 1);
+        }
+        movedInState = false;
+        ++done;
+    }
+    ASSERT_EQ(done, steps.size()) << "stuck in " << a->changingRunwayStatus;
+    EXPECT_EQ(a->flightPhase, "committedToLand");
+    EXPECT_EQ(a->hitTestCounter, 2);
+    EXPECT_DOUBLE_EQ(a->speed, 0.02);
+    EXPECT_DOUBLE_EQ(a->rememberSpeed, speed);
+    ASSERT_NE(speed, 0.02);  // else the gate's restore would not show
+    for (int frame = 0; frame < 3000 && a->hitTestCounter == 2; ++frame) {
+        EXPECT_DOUBLE_EQ(a->speed, 0.02);
+        plat::Engine::get().stepFrames(1);
+    }
+    ASSERT_NE(a->hitTestCounter, 2) << "never met the approach gate";
+    EXPECT_DOUBLE_EQ(a->speed, speed);
+    EXPECT_GT(a->altitude, 0);  // the gate comes before the touchdown
 }
 
 // A shift whose salary changes are recorded on their way in.
@@ -110,6 +226,65 @@ class PayRecording : public Shift {
     }
 };
 
+// One supervisor message as the shift showed it: when (clock ms), mood, text.
+struct Said {
+    plat::Ms at = 0;
+    std::string mood;
+    std::string text;
+    bool operator==(const Said&) const = default;
+};
+
+inline void PrintTo(const Said& s, std::ostream* os) {
+    std::string text;
+    for (char c : s.text)
+        text += c == '\n' ? std::string("\\n") : std::string(1, c);
+    *os << "{" << s.at << " ms, " << s.mood << ", \"" << text << "\"}";
+}
+
+// A shift as a test holds it. Every use checks that the shift still runs, so
+// a test whose shift ended early fails at that use (an exception the test
+// runner reports) instead of reading a freed shift and aborting the binary.
+// raw() is for identity only and is never dereferenced.
+template <class S>
+class Held {
+  public:
+    Held() = default;
+    explicit Held(S* shift) : shift_(shift), freed_(std::make_shared<bool>(false)) {
+        if (!shift_) return;
+        // A timer the shift owns, never started: it is destroyed with the
+        // shift, and with it the guard that marks the shift freed.
+        struct Guard {
+            std::shared_ptr<bool> freed;
+            ~Guard() {
+                if (freed) *freed = true;
+            }
+        };
+        auto guard = std::make_shared<Guard>();
+        guard->freed = freed_;
+        shift_->makeTimer(1, 1)->onComplete = [guard] {};
+    }
+
+    // The shift exists and has not ended.
+    bool running() const { return shift_ && !*freed_ && !shift_->destroyed() && !shift_->ended(); }
+    S* get() const {
+        if (!running())
+            throw std::logic_error(shift_ ? "the shift has ended; the test used it afterwards"
+                                          : "no shift");
+        return shift_;
+    }
+    S* operator->() const { return get(); }
+    S& operator*() const { return *get(); }
+    operator S*() const { return get(); }
+    S* raw() const { return shift_; }
+
+    friend bool operator==(const plat::DisplayObject* o, const Held& h) { return o == h.shift_; }
+    friend void PrintTo(const Held& h, std::ostream* os) { *os << "shift at " << h.shift_; }
+
+  private:
+    S* shift_ = nullptr;
+    std::shared_ptr<bool> freed_;
+};
+
 }  // namespace shift_fixture
 
 // A real Main on the stage; each suite picks its seed in SetUp.
@@ -121,13 +296,14 @@ class MainOnStage : public ::testing::Test {
     }
     void TearDown() override { plat::Engine::get().resetForTests(); }
 
-    // Starts screen `code` with the argument, as the menus do.
+    // Starts screen `code` with the argument, as the menus do; the shift is
+    // held so that a use after its end fails the test.
     template <class S>
-    S* startShift(int code, int timerInstance) {
+    shift_fixture::Held<S> startShift(int code, int timerInstance) {
         main_->nextEvent(code, timerInstance);
         auto* shift = dynamic_cast<S*>(main_->current());
         EXPECT_NE(shift, nullptr);
-        return shift;
+        return shift_fixture::Held<S>(shift);
     }
 
     // Keeps every queued clip in the queue: nothing starts playing.

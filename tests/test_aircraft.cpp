@@ -658,35 +658,51 @@ TEST_F(AircraftTest, PushbackTrickTurnsAndMirrorsThenUndoes) {
 TEST_F(AircraftTest, RunwayChangesFlyToTheOtherFinalAndLand) {
     struct Case {
         int code;
-        const char* breakOff;
-        const char* finalState;
+        plat::Point breakOffTo;
+        std::vector<RunwayChangeStep> steps;
         const char* newPlan;
-        double finalHeading, thldX, thldY;
-    } cases[] = {
-        {1, "breakOffFrom06", "establishingFinal12", "12arrival", 120, 498, 273},
-        {2, "breakOffFrom12", "establishingFinal06", "06arrival", 60, 525, 438},
+        double thldX, thldY;
+    };
+    const Case cases[] = {
+        {1,
+         {258, 289},
+         {{"breakOffFrom06", {494, 356}, true, 82, "joinBaseFor12", 0, "12arrival"},
+          {"joinBaseFor12", {444, 399}, true, 120, "baseFor12", 20},
+          {"baseFor12", {432, 313}, true, 120, "establishingFinal12", 120}},
+         "12arrival",
+         498,
+         273},
+        {2,
+         {287, 424},
+         {{"breakOffFrom12", {494, 356}, false, 82, "joinBaseFor06", 0, "06arrival"},
+          {"joinBaseFor06", {434, 340}, false, 60, "baseFor06", 160},
+          {"baseFor06", {442, 408}, false, 60, "establishingFinal06", 60}},
+         "06arrival",
+         525,
+         438},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.breakOff);
+        SCOPED_TRACE(c.steps.front().state);
         Aircraft* a = spawn(c.code);
         plat::Engine::get().stepFrames(20);
         ASSERT_EQ(a->hitTestCounter, 2);
+        // FASTER or SLOWER first: that speed comes back at the new gate.
+        c.code == 1 ? a->speedUp() : a->slowDown();
+        ASSERT_NE(a->speed, 0.02);
+        const int breakOff = DelegateClass::directPoint(a->body, c.breakOffTo.x, c.breakOffTo.y);
         a->changeRunways();
-        EXPECT_EQ(a->changingRunwayStatus, c.breakOff);
+        EXPECT_EQ(a->changingRunwayStatus, c.steps.front().state);
         EXPECT_EQ(a->hitTestCounter, 1);
-        ASSERT_TRUE(stepUntil([&] { return a->changingRunwayStatus == c.finalState; }, 3000));
+        EXPECT_EQ(a->headingAssigned, breakOff);
+        flyRunwayChange(a, c.steps);
         EXPECT_EQ(a->flightPlan, c.newPlan);
-        EXPECT_EQ(a->flightPhase, "committedToLand");
-        EXPECT_EQ(a->hitTestCounter, 2);
-        EXPECT_EQ(a->headingAssigned, c.finalHeading);
-        EXPECT_DOUBLE_EQ(a->speed, 0.02);
         EXPECT_EQ(a->thldX, c.thldX);
         EXPECT_EQ(a->thldY, c.thldY);
         // On to the new runway: it touches down near its threshold.
         ASSERT_TRUE(stepUntil([&] { return a->altitude == 0; }, 2000));
         EXPECT_LT(std::hypot(a->posX - c.thldX, a->posY - c.thldY), 25);
         EXPECT_GE(a->hitTestCounter, 3);
-        EXPECT_EQ(a->changingRunwayStatus, c.finalState);
+        EXPECT_EQ(a->changingRunwayStatus, c.steps.back().next);
         a->deletePlane();
     }
 }

@@ -1,6 +1,6 @@
 // The challenge shift headless on the test clock: its modes, clocks, mishap
-// and end rules on a real Main; its route copies replayed on a quiet field;
-// the separation rules and the ground-stop parking driven end to end.
+// and end rules on a real Main; the separation rules and the ground-stop
+// parking driven end to end on a quiet field.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "shift/info_bar.h"
 #include "shift/level1_challenges.h"
 #include "shift/overlays.h"
+#include "tests/shift_fixture.h"
 #include "tools/routemap/replay.h"
 
 namespace {
@@ -83,10 +84,11 @@ class ChallengeTest : public ::testing::Test {
 
     // Starts screen code 11 with the mode; the app-level pause keeps the
     // traffic still while timers and clocks run on.
-    Level1_Challenges* start(int mode, bool still = true) {
+    shift_fixture::Held<Level1_Challenges> start(int mode, bool still = true) {
         main_->nextEvent(screen::kChallenge, mode);
-        auto* shift = dynamic_cast<Level1_Challenges*>(main_->current());
-        EXPECT_NE(shift, nullptr);
+        shift_fixture::Held<Level1_Challenges> shift(
+            dynamic_cast<Level1_Challenges*>(main_->current()));
+        EXPECT_TRUE(shift.running());
         main_->paused = still;
         t0_ = Engine::get().clock();
         return shift;
@@ -131,7 +133,7 @@ TEST_F(ChallengeTest, EachModeSetsUpItsPoolFlightsClockAndText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         main_->score = 30000;
-        Level1_Challenges* s = start(c.mode);
+        auto s = start(c.mode);
         EXPECT_EQ(s->aircraftArray.size(), c.pool);
         EXPECT_EQ(active(s), c.active);
         EXPECT_EQ(dynamic_cast<Aircraft_Challenges*>(s->aircraftArray[0]) != nullptr, true);
@@ -163,7 +165,7 @@ TEST_F(ChallengeTest, EachModeSetsUpItsPoolFlightsClockAndText) {
 }
 
 TEST_F(ChallengeTest, HowLongRunsFiveTimedStagesThenOnlyLightTraffic) {
-    Level1_Challenges* s = start(1);
+    auto s = start(1);
     EXPECT_EQ(s->timerInstance, 1);
     at(72000);
     EXPECT_EQ(s->timerInstance, 2);
@@ -183,7 +185,7 @@ TEST_F(ChallengeTest, HowLongRunsFiveTimedStagesThenOnlyLightTraffic) {
 }
 
 TEST_F(ChallengeTest, HowLongMishapStopsTheClockForGoodAndEndsWithItsTime) {
-    Level1_Challenges* s = start(1);
+    auto s = start(1);
     at(65000);
     s->collision();
     s->collision();  // absorbed by the collision guard
@@ -203,7 +205,7 @@ TEST_F(ChallengeTest, HowLongMishapStopsTheClockForGoodAndEndsWithItsTime) {
 }
 
 TEST_F(ChallengeTest, QuitHowLongWhilePausedKeepsTheTimeUpToThePause) {
-    Level1_Challenges* s = start(1);
+    auto s = start(1);
     at(30000);
     s->infoBar->pauseFunction();
     at(90000);
@@ -215,7 +217,7 @@ TEST_F(ChallengeTest, QuitHowLongWhilePausedKeepsTheTimeUpToThePause) {
 }
 
 TEST_F(ChallengeTest, CountdownCompletesOnceAfter299sAndPausesKeepItsTime) {
-    Level1_Challenges* s = start(7);
+    auto s = start(7);
     at(100000);
     s->infoBar->pauseFunction();
     at(160000);
@@ -248,7 +250,7 @@ TEST_F(ChallengeTest, CountdownCompletesOnceAfter299sAndPausesKeepItsTime) {
 TEST_F(ChallengeTest, OneStageModesRepeatTheirStageAndAMishapLeavesTheCountdownRunning) {
     const std::string groundStop =
         "There is a nation-wide ground stop.  How many planes can you park?";
-    Level1_Challenges* s = start(8);
+    auto s = start(8);
     at(599999);
     EXPECT_EQ(countText(s, groundStop), 1);
     at(600000);  // the 60 ticks of 10 s are used up: the stage starts again
@@ -274,7 +276,7 @@ TEST_F(ChallengeTest, OneStageModesRepeatTheirStageAndAMishapLeavesTheCountdownR
 }
 
 TEST_F(ChallengeTest, GroundStopMishapQuotesTheLandingsAndSeparationEndsOnTheOptions) {
-    Level1_Challenges* s = start(8);
+    auto s = start(8);
     main_->landings = 11;
     s->collision();
     EXPECT_EQ(lastText(s),
@@ -295,7 +297,7 @@ TEST_F(ChallengeTest, GroundStopMishapQuotesTheLandingsAndSeparationEndsOnTheOpt
 }
 
 TEST_F(ChallengeTest, ARealCollisionIsOneMishapWithOneText) {
-    Level1_Challenges* s = start(8, false);
+    auto s = start(8, false);
     for (Aircraft* a : s->aircraftArray)
         a->active = false;
     Aircraft* a = s->aircraftArray[10];
@@ -321,7 +323,7 @@ TEST_F(ChallengeTest, ARealCollisionIsOneMishapWithOneText) {
 TEST_F(ChallengeTest, SeparationBringsNoLightTraffic) {
     for (int mode : {7, 9}) {
         SCOPED_TRACE(mode);
-        Level1_Challenges* s = start(mode);
+        auto s = start(mode);
         at(185000);
         const int small = static_cast<int>(std::count_if(
             s->aircraftArray.begin(), s->aircraftArray.end(),
@@ -333,7 +335,7 @@ TEST_F(ChallengeTest, SeparationBringsNoLightTraffic) {
 }
 
 TEST_F(ChallengeTest, HowLongRefusesEveryGoAround) {
-    Level1_Challenges* s = start(1);
+    auto s = start(1);
     Aircraft* a = s->aircraftArray[0];
     ASSERT_EQ(a->flightPlan, "06arrival");
     for (double altitude : {400.0, 12.0}) {
@@ -362,81 +364,6 @@ class ModeShift : public Recorded {
     ModeShift(bool so, bool mu, bool vo, int score, double lives, int, Sounds* sounds)
         : Recorded(so, mu, vo, score, lives, Mode, sounds) {}
 };
-
-const replay::StandInfo& standInfo(const std::string& name) {
-    for (const auto& s : replay::stands())
-        if (s.stand == name) return s;
-    throw std::runtime_error("no stand " + name);
-}
-
-struct ArrivalCase {
-    int code, apron;
-    const char* stand;
-    double tolerance = 1.0;
-};
-
-const ArrivalCase kArrivals[] = {
-    {1, 1, "apron1stand1"}, {1, 1, "apron1stand2"},      {1, 1, "apron1stand3"},
-    {1, 1, "apron1stand4"}, {1, 2, "apron2stand1"},      {1, 2, "apron2stand2"},
-    {1, 2, "apron2stand3"}, {1, 2, "apron2stand4", 2.5}, {2, 1, "apron1stand1"},
-    {2, 1, "apron1stand2"}, {2, 1, "apron1stand3"},      {2, 1, "apron1stand4"},
-    {2, 2, "apron2stand1"}, {2, 2, "apron2stand2"},      {2, 2, "apron2stand3"},
-    {2, 2, "apron2stand4"}, {6, 3, "apron3stand1"},      {6, 3, "apron3stand2"},
-};
-
-// Lift-off point of the challenge copies by departure plan.
-std::optional<plat::Point> liftOffPoint(const std::string& plan) {
-    if (plan == "06departure" || plan == "06departureApron2") return plat::Point{683, 347};
-    if (plan == "12departure") return plat::Point{678, 376};
-    return std::nullopt;
-}
-
-TEST(ChallengeRoutes, EveryArrivalParksWhereItsDepartureStartsAndLeavesEarlier) {
-    for (const ArrivalCase& c : kArrivals) {
-        SCOPED_TRACE(std::string("code ") + std::to_string(c.code) + " to " + c.stand);
-        replay::Field<ModeShift<Level1_Challenges::kHowLong>> f;
-        replay::Track t;
-        Aircraft* a = f.arrive(c.code, c.apron, c.stand, &t);
-        ASSERT_NE(a, nullptr);
-        ASSERT_TRUE(t.done) << "ended at " << a->posX << ", " << a->posY << " checkpoint "
-                            << a->hitTestCounter;
-        ASSERT_NE(dynamic_cast<ChallengeArrival<Arrival06>*>(a->flight) ||
-                      dynamic_cast<ChallengeArrival<Arrival12>*>(a->flight) ||
-                      dynamic_cast<ChallengeArrival<Arrival36>*>(a->flight),
-                  false);
-        const replay::StandInfo& s = standInfo(c.stand);
-        EXPECT_NEAR(a->posX, s.x, c.tolerance);
-        EXPECT_NEAR(a->posY, s.y, c.tolerance);
-        EXPECT_EQ(a->heading, s.heading);
-        EXPECT_EQ(f.main->landings, 1);
-        EXPECT_EQ(f.shift->pays.size(), 1u);
-        // Every segment a landing moved is free again.
-        for (int seg : {f.shift->s06FullLengthInUse, f.shift->s06EastOf12InUse,
-                        f.shift->s12FullLengthInUse, f.shift->s12EastOf06InUse})
-            EXPECT_EQ(seg, -1);
-
-        // The departure: counted and paid at the earlier lift-off point.
-        ASSERT_TRUE(f.fly(
-            a, [a] { return a->flightPhase == "requestingTaxi"; }, 1200, nullptr));
-        const std::string plan = a->flightPlan;
-        a->commenceTaxi(plan == "06departureApron2" ? std::optional<int>(6)
-                        : plan == "12departure"     ? std::optional<int>(12)
-                        : plan == "36departure"     ? std::optional<int>(36)
-                                                    : std::nullopt);
-        ASSERT_TRUE(f.fly(
-            a, [a] { return a->flightPhase == "departed"; }, 4000, nullptr));
-        EXPECT_EQ(f.main->departures, 1);
-        EXPECT_EQ(f.shift->pays.size(), 2u);
-        if (auto lift = liftOffPoint(plan)) {
-            // Rolling north-east, the point's 15 px window opens 15 px short of it.
-            EXPECT_NEAR(a->posX, lift->x - 15, 1.5);
-            EXPECT_NEAR(a->posY, lift->y, 15);
-        }
-        ASSERT_TRUE(f.fly(
-            a, [a] { return !a->active; }, 4000, nullptr));
-        EXPECT_FALSE(*f.shift->standFlag(c.stand));
-    }
-}
 
 using SepField = replay::Field<ModeShift<Level1_Challenges::kSeparation>>;
 

@@ -1,6 +1,6 @@
 // The emergency shift end to end on the test clock: its timeline, crash
 // charging and end, the closures, the fire rescue, the tornado, the
-// emergency aircraft and panel, and every route of its family replayed.
+// emergency aircraft and panel, and the emergency routes replayed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,8 +42,8 @@ class EmrShiftTest : public MainOnStage {
         putMainOnStage(11);
         main_->resetGameParameters();
         main_->nextEvent(screen::kEmergency, 1);
-        shift = dynamic_cast<Level1_Emr*>(main_->current());
-        ASSERT_NE(shift, nullptr);
+        shift = Held<Level1_Emr>(dynamic_cast<Level1_Emr*>(main_->current()));
+        ASSERT_TRUE(shift.running());
     }
 
     // No timed arrivals, nothing in play.
@@ -73,7 +73,7 @@ class EmrShiftTest : public MainOnStage {
         return a;
     }
 
-    Level1_Emr* shift = nullptr;
+    Held<Level1_Emr> shift;
 };
 
 TEST_F(EmrShiftTest, SetsUpItsFixedTimelineInitialFlightsAndInfoBar) {
@@ -486,47 +486,6 @@ class RecordingEmr : public Level1_Emr {
 };
 
 using Field = replay::Field<RecordingEmr>;
-
-// Every arrival of the family, the emergency ones included, parks where the
-// departure of its stand starts; that departure then leaves by the edge.
-TEST(EmrRoutes, EveryArrivalParksOnEveryStandItReachesAndDeparts) {
-    struct Case {
-        int code, apron;
-        const char* stand;
-        double tolerance = 1.0;
-    };
-    std::vector<Case> cases;
-    for (int code : {1, 2, 8}) {
-        for (int n = 1; n <= 4; ++n) {
-            cases.push_back({code, 1, replay::kStandNames[n - 1]});
-            // West stand 4 stops on a bearing line: the lane moves it a little.
-            cases.push_back({code, 2, replay::kStandNames[n + 3], n == 4 ? 2.5 : 1.0});
-        }
-    }
-    for (int n = 5; n <= 8; ++n)
-        cases.push_back({11, 2, replay::kStandNames[n - 1], n == 8 ? 2.5 : 1.0});
-    cases.push_back({6, 3, "apron3stand1"});
-    cases.push_back({6, 3, "apron3stand2"});
-
-    for (const Case& c : cases) {
-        SCOPED_TRACE("code " + std::to_string(c.code) + " to " + c.stand);
-        Field f;
-        replay::Track t;
-        Aircraft* a = f.arrive(c.code, c.apron, c.stand, &t);
-        ASSERT_NE(a, nullptr);
-        ASSERT_TRUE(t.done) << "ended at " << a->posX << ", " << a->posY << " checkpoint "
-                            << a->hitTestCounter << " phase " << a->flightPhase;
-        const replay::StandInfo& s = standInfo(c.stand);
-        EXPECT_NEAR(a->posX, s.x, c.tolerance);
-        EXPECT_NEAR(a->posY, s.y, c.tolerance);
-        EXPECT_EQ(a->heading, s.heading);
-        EXPECT_EQ(f.main->landings, 1);
-        EXPECT_FALSE(emr(a)->noticeable);
-        ASSERT_TRUE(f.depart(a, &t));
-        EXPECT_EQ(f.main->departures, 1);
-        EXPECT_FALSE(*f.shift->standFlag(c.stand));
-    }
-}
 
 TEST(EmrRoutes, EngineFireStopsOnRunway06ForNinetySeconds) {
     Field f;

@@ -1,7 +1,6 @@
 // The parallel-runway airport, headless on the test clock: both shifts'
 // set-up, ticks, fog and collisions; the aircraft's spawn, glide, pay and
-// instructions; the panels' decision tables and read-backs; every route
-// replayed with the real aircraft.
+// instructions; the panels' decision tables and read-backs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,14 +47,14 @@ class Parallel : public MainOnStage {
         sounds = main_->sounds;
     }
 
-    Level3* start(bool west, int timerInstance = 1) {
-        auto* shift = startShift<Level3>(west ? screen::kLevel4 : screen::kLevel3, timerInstance);
+    Held<Level3> start(bool west, int timerInstance = 1) {
+        auto shift = startShift<Level3>(west ? screen::kLevel4 : screen::kLevel3, timerInstance);
         EXPECT_EQ(dynamic_cast<Level4*>(main_->current()) != nullptr, west);
         return shift;
     }
     // A started shift with its timers off and its field cleared.
-    Level3* quiet(bool west) {
-        Level3* s = start(west);
+    Held<Level3> quiet(bool west) {
+        auto s = start(west);
         clearField(s);
         for (const char* n : replay::kStandNames)
             *s->standFlag(n) = false;
@@ -83,7 +82,7 @@ TEST_F(Parallel, SetUpOfBothFlows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.west ? "west" : "east");
-        Level3* s = start(c.west);
+        auto s = start(c.west);
         EXPECT_EQ(s->bg->itemName(), c.bg);
         EXPECT_TRUE(s->smallJetsTurnedOn);
         EXPECT_EQ(activeCount(s), static_cast<int>(c.plans.size()));
@@ -103,7 +102,7 @@ TEST_F(Parallel, SetUpOfBothFlows) {
 
 TEST_F(Parallel, MainTickSpawnsBothRunwaysOrNeither) {
     for (bool west : {false, true}) {
-        Level3* s = quiet(west);
+        auto s = quiet(west);
         while (s->nextAvailableAircraft.size() > 1)
             s->nextAvailableAircraft.pop_back();
         const int before = activeCount(s);
@@ -126,7 +125,7 @@ TEST_F(Parallel, MainTickSpawnsBothRunwaysOrNeither) {
 }
 
 TEST_F(Parallel, CampaignMessagesFogAndEnd) {
-    Level3* s = start(false);
+    auto s = start(false);
     main_->paused = true;  // the timers run on, nothing moves
     at(69999);
     EXPECT_FALSE(shows(s,
@@ -159,7 +158,7 @@ TEST_F(Parallel, CampaignMessagesFogAndEnd) {
     EXPECT_EQ(main_->level, 6);
 
     // The west flow: no warning, and always game over.
-    Level3* w = start(true);
+    auto w = start(true);
     at(Engine::get().clock() + 399999);
     EXPECT_EQ(childrenOf<Supervisor>(w).size(), 0u);
     w->endLevelTimerFunction();
@@ -167,18 +166,18 @@ TEST_F(Parallel, CampaignMessagesFogAndEnd) {
 }
 
 TEST_F(Parallel, ThreeMishapsInLevel3EndInGameOver) {
-    Level3* s = start(false);
+    auto s = start(false);
     s->_lives = 3;
     s->endLevelTimerFunction();
     EXPECT_NE(dynamic_cast<GameOver*>(main_->current()), nullptr);
 }
 
 TEST_F(Parallel, SlowJetMessageOfWestNeedsALightTickBetweenMainTicks17And18) {
-    Level3* s = quiet(true);
+    auto s = quiet(true);
     s->timerActionCounter = 17;
     s->activate36arr();
     EXPECT_TRUE(shows(s, "I'm adding some slower jets to see how you handle speed differential."));
-    Level3* t = quiet(true);
+    auto t = quiet(true);
     t->timerActionCounter = 18;
     t->activate36arr();
     t->activate0612arr();
@@ -187,7 +186,7 @@ TEST_F(Parallel, SlowJetMessageOfWestNeedsALightTickBetweenMainTicks17And18) {
 
 TEST_F(Parallel, ContinuousPlayBringsNoFog) {
     main_->continuousPlayIntensity = 5000;
-    Level3* s = start(false, 10);
+    auto s = start(false, 10);
     main_->paused = true;
     at(Engine::get().clock() + 15 * 5000);
     EXPECT_EQ(s->timerActionCounter, 15);
@@ -200,7 +199,7 @@ TEST_F(Parallel, ContinuousPlayBringsNoFog) {
 }
 
 TEST_F(Parallel, FogDriftsOneStepPerActiveAircraftAndStaysOverClosedPanels) {
-    Level3* s = quiet(false);
+    auto s = quiet(false);
     s->aClouds();
     ASSERT_NE(s->clouds, nullptr);
     const double x0 = s->clouds->cumulusArray[0]->x;
@@ -227,7 +226,7 @@ TEST_F(Parallel, FogDriftsOneStepPerActiveAircraftAndStaysOverClosedPanels) {
 }
 
 TEST_F(Parallel, CollisionsAreChargedAtImpactOncePerPair) {
-    Level3* s = quiet(false);
+    auto s = quiet(false);
     s->_score = 50000;
     s->_soundOn = true;
     auto place = [&](int code, double x, double y) {
@@ -273,7 +272,7 @@ TEST_F(Parallel, CollisionsAreChargedAtImpactOncePerPair) {
 }
 
 TEST_F(Parallel, AnAircraftRunningIntoAWreckIsChargedOnlyFromTheLowerSlot) {
-    Level3* s = quiet(false);
+    auto s = quiet(false);
     s->_score = 50000;
     Aircraft* wreck = s->aircraftArray[5];
     Aircraft* intruder = s->aircraftArray[2];
@@ -292,7 +291,7 @@ TEST_F(Parallel, AnAircraftRunningIntoAWreckIsChargedOnlyFromTheLowerSlot) {
     EXPECT_TRUE(intruder->exploding);
     EXPECT_EQ(s->_lives, 1);
 
-    Level3* t = quiet(false);
+    auto t = quiet(false);
     Aircraft* lower = t->aircraftArray[2];
     Aircraft* upper = t->aircraftArray[5];
     for (Aircraft* a : {lower, upper}) {
@@ -313,7 +312,7 @@ TEST_F(Parallel, AnAircraftRunningIntoAWreckIsChargedOnlyFromTheLowerSlot) {
 
 TEST_F(Parallel, SpawnPointsAprons) {
     for (bool west : {false, true}) {
-        Level3* s = quiet(west);
+        auto s = quiet(west);
         const auto& entries = aircraft3Table().secondRunwayEntries;
         const auto& westEntries = aircraft4Table().secondRunwayEntries;
         std::map<int, int> seen;
@@ -339,7 +338,7 @@ TEST_F(Parallel, SpawnPointsAprons) {
 }
 
 TEST_F(Parallel, GlideTouchdownAndShadow) {
-    Level3* s = quiet(false);
+    auto s = quiet(false);
     // A jet past its gate without meeting it touches down within 17.1 px.
     Aircraft* jet = s->spawn(1);
     jet->posX = 485 - 16;
@@ -368,7 +367,7 @@ TEST_F(Parallel, GlideTouchdownAndShadow) {
     e->altitude = 500;
     e->moveAircraft();
     EXPECT_NEAR(e->shadow->x - e->posX, 51, 1e-9);
-    Level3* w = quiet(true);
+    auto w = quiet(true);
     Aircraft* wj = w->spawn(1);
     wj->altitude = 500;
     wj->moveAircraft();
@@ -376,7 +375,7 @@ TEST_F(Parallel, GlideTouchdownAndShadow) {
 }
 
 TEST_F(Parallel, PanelPlacementEdgeRemovalAndPay) {
-    Level3* s = quiet(false);
+    auto s = quiet(false);
     Aircraft* a = s->spawn(1);
     a->posX = 550;
     a->posY = 300;
@@ -400,7 +399,7 @@ TEST_F(Parallel, PanelPlacementEdgeRemovalAndPay) {
     EXPECT_EQ(s->_score, score);
 
     for (bool west : {false, true}) {
-        Level3* t = quiet(west);
+        auto t = quiet(west);
         Aircraft* g = t->spawn(1);
         g->makeGoAround();
         g->posY = 35;
@@ -428,7 +427,7 @@ TEST_F(Parallel, PanelPlacementEdgeRemovalAndPay) {
 
 TEST_F(Parallel, SecondTaxiRequestOfTheRunIsTheRepeat) {
     main_->numTimesTaxiSymbolShown = 0;
-    Level3* s = quiet(false);
+    auto s = quiet(false);
     main_->numTimesTaxiSymbolShown = 0;
     Aircraft* first = s->spawn(3);
     EXPECT_EQ(first->requestingTaxiSymbol->currentFrame(), 2);
@@ -454,7 +453,7 @@ TEST_F(Parallel, RunwayChangeAndCrossingHandOver) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.plan);
-        Level3* s = quiet(c.west);
+        auto s = quiet(c.west);
         Aircraft* a = s->spawn(c.code);
         Engine::get().stepFrames(3);
         const double x = a->posX, alt = a->altitude, v = a->speed;
@@ -477,7 +476,7 @@ TEST_F(Parallel, RunwayChangeAndCrossingHandOver) {
     }
     // The hand-over after the crossing.
     for (bool west : {false, true}) {
-        Level3* s = quiet(west);
+        auto s = quiet(west);
         Aircraft* a = s->spawn(1);
         a->changeApron(west ? 1 : 2);
         EXPECT_EQ(a->flightPlan, west ? "22rarrival" : "04rarrival");
@@ -491,7 +490,7 @@ TEST_F(Parallel, RunwayChangeAndCrossingHandOver) {
 }
 
 TEST_F(Parallel, GroundInstructions) {
-    Level3* s = quiet(false);
+    auto s = quiet(false);
     Aircraft* arr = s->spawn(2);
     arr->flightPhase = "taxiOut";
     arr->crossRunwayClearance = true;
@@ -526,7 +525,7 @@ TEST_F(Parallel, GroundInstructions) {
     EXPECT_EQ(small->stopForTraffic, -1);
     EXPECT_EQ(small->speed, 0.006);
 
-    Level3* w = quiet(true);
+    auto w = quiet(true);
     Aircraft* roll = w->spawn(6);
     roll->changeFlightPlan(7, roll->posX, roll->posY, 0, "27departure", "rolling", 270, 0, 0, 0);
     EXPECT_EQ(roll->referenceToRunway, "27");
@@ -548,7 +547,7 @@ std::string shown(const ControlPanel* cp) {
 }
 
 TEST_F(Parallel, PanelOnFinalAndTheRunwayChangeKey) {
-    Level3* s = quiet(false);
+    auto s = quiet(false);
     Aircraft* a = s->spawn(1);
     a->hitTestCounter = 2;
     a->altitude = 300;
@@ -591,7 +590,7 @@ TEST_F(Parallel, CrossingPanelsOfBothFlows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.runwayText);
-        Level3* s = quiet(c.west);
+        auto s = quiet(c.west);
         Aircraft* a = s->spawn(c.code);
         a->flightPhase = "taxiAndHold";
         a->stopForAtc = true;
@@ -614,7 +613,7 @@ TEST_F(Parallel, CrossingPanelsOfBothFlows) {
 }
 
 TEST_F(Parallel, DownwindButtonsOnlyOnRunway27AndTaxiReadBack) {
-    Level3* w = quiet(true);
+    auto w = quiet(true);
     Aircraft* a = w->spawn(6);
     a->altitude = 100;
     const std::pair<const char*, const char*> states[] = {{"canExtend", "EXTEND DOWNWIND LEG"},
@@ -640,7 +639,7 @@ TEST_F(Parallel, DownwindButtonsOnlyOnRunway27AndTaxiReadBack) {
     EXPECT_EQ(a->hitTestCounter, 2);
     EXPECT_EQ(a->downwindState, "null");
 
-    Level3* e = quiet(false);
+    auto e = quiet(false);
     Aircraft* b = e->spawn(6);
     b->altitude = 500;
     b->showPanel();
@@ -654,77 +653,6 @@ TEST_F(Parallel, DownwindButtonsOnlyOnRunway27AndTaxiReadBack) {
     b->controlPanel->button1Clicked();
     EXPECT_EQ(b->flightPhase, "taxiing");
     EXPECT_TRUE(queuedFrom(b, "S_runway09"));
-}
-
-// --- every route, with the real aircraft ---
-
-template <class Shift>
-struct Field : replay::Field<Shift> {
-    using Base = replay::Field<Shift>;
-    // Stands before `stand` on its apron are taken (stand 2 first on apron 3).
-    void steer(const std::string& stand) {
-        const std::string apron = stand.substr(0, 6);
-        for (const char* n : replay::kStandNames) {
-            const std::string name = n;
-            if (name.substr(0, 6) != apron) continue;
-            *this->shift->standFlag(name) = apron == "apron3" ? name > stand : name < stand;
-        }
-    }
-};
-
-template <class Shift>
-void replayFlow(bool west) {
-    // Arrival code, apron and the stand flags its jets take.
-    struct Case {
-        int code, apron, flags;
-    };
-    const Case cases[] = {{1, 1, west ? 2 : 1},
-                          {1, 2, west ? 1 : 2},
-                          {2, 1, west ? 2 : 1},
-                          {2, 2, west ? 1 : 2},
-                          {6, 3, 3}};
-    const SpawnRow& spawnDep =
-        (west ? aircraft4Table() : aircraft3Table()).spawns[3];  // the initial departure
-    const std::string spawnStand = west ? "apron2stand3" : "apron1stand2";
-    for (const Case& c : cases) {
-        const int stands = c.flags == 3 ? 2 : 4;
-        for (int n = 1; n <= stands; ++n) {
-            const std::string stand =
-                "apron" + std::to_string(c.flags) + "stand" + std::to_string(n);
-            SCOPED_TRACE(std::string(west ? "west" : "east") + " code " + std::to_string(c.code) +
-                         " apron " + std::to_string(c.apron) + " " + stand);
-            Field<Shift> f;
-            f.steer(stand);
-            Aircraft* a = f.spawn(c.code);
-            ASSERT_NE(a, nullptr);
-            a->apron = c.apron;
-            ASSERT_TRUE(f.fly(
-                a, [a] { return Field<Shift>::parked(a); }, 6000, nullptr))
-                << a->posX << ", " << a->posY << " checkpoint " << a->hitTestCounter;
-            EXPECT_EQ(a->parkingSpot, stand);
-            EXPECT_EQ(f.main->landings, 1);
-            if (stand == spawnStand) {
-                // The initial departure stands where an arrival parks.
-                EXPECT_NEAR(a->posX, spawnDep.x, west ? 3.5 : 1.0);
-                EXPECT_NEAR(a->posY, spawnDep.y, west ? 3.5 : 1.0);
-                EXPECT_EQ(a->heading, spawnDep.heading);
-            }
-            replay::Track d;
-            ASSERT_TRUE(f.depart(a, &d)) << d.end.x << ", " << d.end.y;
-            EXPECT_EQ(f.main->departures, 1);
-            EXPECT_FALSE(*f.shift->standFlag(stand));
-            const plat::Point last = d.path.back();
-            EXPECT_LT(std::min({last.x, 1000 - last.x, last.y - 40, 725 - last.y}), 2);
-        }
-    }
-}
-
-TEST(ParallelReplay, EastEveryArrivalParksAndDeparts) {
-    replayFlow<Level3>(false);
-}
-
-TEST(ParallelReplay, WestEveryArrivalParksAndDeparts) {
-    replayFlow<Level4>(true);
 }
 
 }  // namespace

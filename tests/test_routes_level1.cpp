@@ -1,6 +1,6 @@
-// The east-flow routes replayed headless on a real, quiet shift: every
-// arrival onto every stand it can reach, every departure to the edge, holds,
-// holding slots, the runway-06 lock, the unloading wait and pause.
+// The east-flow routes replayed headless on a real, quiet shift: the initial
+// departures, holds, holding slots, the runway-06 lock, aborted take-offs,
+// the unloading wait and pause (every arrival onto every stand: test_parking).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,69 +23,6 @@ using Field = replay::Field<CountingShift>;
 
 ArrivalScript* arrivalScript(Aircraft* a) {
     return dynamic_cast<ArrivalScript*>(a->flight);
-}
-
-struct ArrivalCase {
-    int code, apron;
-    const char* stand;
-    const char* planAtStand;
-    // West stand 4 stops on a bearing line, so the lane it comes along moves
-    // the stop a little: from runway 06 it parks 2.3 px further south.
-    double tolerance = 1.0;
-};
-
-const ArrivalCase kArrivals[] = {
-    {1, 1, "apron1stand1", "06arrival"}, {1, 1, "apron1stand2", "06arrival"},
-    {1, 1, "apron1stand3", "06arrival"}, {1, 1, "apron1stand4", "06arrival"},
-    {1, 2, "apron2stand1", "12arrival"}, {1, 2, "apron2stand2", "12arrival"},
-    {1, 2, "apron2stand3", "12arrival"}, {1, 2, "apron2stand4", "12arrival", 2.5},
-    {2, 1, "apron1stand1", "12arrival"}, {2, 1, "apron1stand2", "12arrival"},
-    {2, 1, "apron1stand3", "12arrival"}, {2, 1, "apron1stand4", "12arrival"},
-    {2, 2, "apron2stand1", "12arrival"}, {2, 2, "apron2stand2", "12arrival"},
-    {2, 2, "apron2stand3", "12arrival"}, {2, 2, "apron2stand4", "12arrival"},
-    {6, 3, "apron3stand1", "36arrival"}, {6, 3, "apron3stand2", "36arrival"},
-};
-
-// Each arrival parks where the departure of its stand starts, is counted and
-// paid once; its departure then leaves through the edge, counted and paid.
-TEST(RoutesLevel1, EveryArrivalParksOnItsStandAndEveryDepartureLeaves) {
-    for (const ArrivalCase& c : kArrivals) {
-        SCOPED_TRACE(std::string("code ") + std::to_string(c.code) + " to " + c.stand);
-        Field f;
-        replay::Track t;
-        const double startMs = static_cast<double>(plat::now());
-        Aircraft* a = f.arrive(c.code, c.apron, c.stand, &t);
-        ASSERT_NE(a, nullptr);
-        ASSERT_TRUE(t.done) << "ended at " << a->posX << ", " << a->posY << " checkpoint "
-                            << a->hitTestCounter << " phase " << a->flightPhase;
-        const replay::StandInfo& s = standInfo(c.stand);
-        EXPECT_NEAR(a->posX, s.x, c.tolerance);
-        EXPECT_NEAR(a->posY, s.y, c.tolerance);
-        EXPECT_EQ(a->heading, s.heading);
-        EXPECT_EQ(a->flightPlan, c.planAtStand);
-        EXPECT_TRUE(*f.shift->standFlag(c.stand));
-        EXPECT_EQ(f.main->landings, 1);
-        ASSERT_EQ(f.shift->pays.size(), 1u);
-        EXPECT_GE(f.shift->pays[0], 500);
-        EXPECT_DOUBLE_EQ(a->elapsedTime, static_cast<double>(plat::now()) - startMs);
-        // Stays parked and paid once while the stop checkpoint stays current.
-        plat::Engine::get().stepFrames(20);
-        EXPECT_EQ(f.shift->pays.size(), 1u);
-        EXPECT_NEAR(a->posX, s.x, 1.0);
-
-        replay::Track d;
-        ASSERT_TRUE(f.depart(a, &d)) << "left at " << d.end.x << ", " << d.end.y;
-        EXPECT_EQ(f.main->departures, 1);
-        EXPECT_EQ(f.main->landings, 1);
-        EXPECT_EQ(f.shift->pays.size(), 2u);
-        EXPECT_FALSE(*f.shift->standFlag(c.stand));
-        EXPECT_EQ(f.shift->thld06occupied, -1);
-        // Left through an edge (its last frame in play is one move short of
-        // it), back in the pool.
-        const plat::Point last = d.path.back();
-        EXPECT_LT(std::min({last.x, 1000 - last.x, last.y - 30, 725 - last.y}), 2);
-        EXPECT_EQ(f.shift->nextAvailableAircraft.back(), a);
-    }
 }
 
 // The initial departures, spawned on their stands, taxi out and leave.

@@ -1,8 +1,7 @@
 // The parallel-runway airport's routes replayed headless on a quiet shift in
-// both flows: every arrival onto every stand it can reach (crossing the other
-// runway where its apron lies beyond it), every departure to the edge, holds,
-// holding slots, the runway change, the downwind of runway 27 and aborted
-// take-offs.
+// both flows: the turnaround, holds, holding slots, the runway change, the
+// downwind of runway 27 and aborted take-offs (every arrival onto every
+// stand: test_parking).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "routes/level_3/routes_level3.h"
 #include "routes/level_4/routes_level4.h"
 #include "shift/level3.h"
+#include "tests/shift_fixture.h"
 #include "tools/routemap/replay.h"
 
 namespace {
@@ -63,73 +63,13 @@ struct Field : replay::Field<ParallelShift<West>> {
     }
 };
 
-struct Parked {
-    const char* stand;
-    double x, y, heading;
-};
-
-// Where the stands are (centre of a parked aircraft, 30 x 30 px bodies), and
-// the two stands the shifts start a departure on, whose spawn points the
-// parked arrivals must meet.
-const Parked kEastStands[] = {
-    {"apron1stand1", 538, 226, 310}, {"apron1stand2", 519.5, 249.47, 310},
-    {"apron1stand3", 498, 275, 310}, {"apron1stand4", 479, 297, 310},
-    {"apron2stand1", 726, 282, 130}, {"apron2stand2", 707, 303, 130},
-    {"apron2stand3", 687, 327, 130}, {"apron2stand4", 667, 351, 130},
-    {"apron3stand1", 581, 148, 40},  {"apron3stand2", 599, 163, 40},
-};
-const Parked kWestStands[] = {
-    {"apron1stand1", 415, 598, 130}, {"apron1stand2", 435, 574, 130},
-    {"apron1stand3", 455, 550, 130}, {"apron1stand4", 474, 529, 130},
-    {"apron2stand1", 227, 544, 310}, {"apron2stand2", 246, 522, 310},
-    {"apron2stand3", 268, 495, 310}, {"apron2stand4", 286, 473, 310},
-    {"apron3stand1", 347, 410, 40},  {"apron3stand2", 329, 395, 40},
-};
-
-const Parked& standOf(bool west, const std::string& name) {
-    for (const Parked& p : west ? kWestStands : kEastStands)
-        if (name == p.stand) return p;
-    throw std::runtime_error("no stand " + name);
+const shift_fixture::Parked& standOf(bool west, const std::string& name) {
+    return shift_fixture::parkedOn(shift_fixture::parallelStands(west), name);
 }
-
-double tolerance(bool west, const std::string& stand) {
-    // The spawn points; the west one lies 3 px off the stand's stop line.
-    if (stand == (west ? "apron2stand3" : "apron1stand2")) return west ? 3.5 : 1.0;
-    return stand.rfind("apron3", 0) == 0 ? 6.0 : 3.0;
-}
-
-struct ArrivalCase {
-    int code, apron;
-    std::string stand;
-    std::string planAtStand;  // the receiving runway's after a crossing
-    bool crosses;
-};
 
 const char* const kJetStands[2][4] = {
     {"apron1stand1", "apron1stand2", "apron1stand3", "apron1stand4"},
     {"apron2stand1", "apron2stand2", "apron2stand3", "apron2stand4"}};
-
-std::vector<ArrivalCase> arrivalCases(bool west) {
-    std::vector<ArrivalCase> out;
-    const char* l = west ? "22l" : "04l";
-    const char* r = west ? "22r" : "04r";
-    for (int code : {1, 2}) {
-        for (int apron : {1, 2}) {
-            // East: apron 1 beside L on the apron-1 flags. West: apron 1 beside
-            // R on the apron-2 flags, apron 2 beside L on the apron-1 flags.
-            const bool parksBesideL = west ? apron == 2 : apron == 1;
-            const int flags = west ? (apron == 1 ? 2 : 1) : apron;
-            const char* rw = parksBesideL ? l : r;
-            const bool crosses = parksBesideL != (code == 1);
-            for (const char* stand : kJetStands[flags - 1])
-                out.push_back({code, apron, stand, std::string(rw) + "arrival", crosses});
-        }
-    }
-    const char* small = west ? "27" : "09";
-    for (const char* stand : {"apron3stand1", "apron3stand2"})
-        out.push_back({6, 3, stand, std::string(small) + "arrival", false});
-    return out;
-}
 
 // Takes every stand of the apron of `stand` that comes before it, frees the
 // others, so the next arrival of that apron parks there (stand 2 fills
@@ -142,51 +82,6 @@ void steerTo(F& f, const std::string& stand) {
         if (name.substr(0, 6) != apron) continue;
         *f.shift->standFlag(name) = apron == "apron3" ? name > stand : name < stand;
     }
-}
-
-template <bool West>
-void replayEveryArrival() {
-    for (const ArrivalCase& c : arrivalCases(West)) {
-        SCOPED_TRACE(std::string(West ? "west" : "east") + " code " + std::to_string(c.code) +
-                     " apron " + std::to_string(c.apron) + " to " + c.stand);
-        Field<West> f;
-        steerTo(f, c.stand);
-        replay::Track t;
-        Aircraft* a = f.land(c.code, c.apron, &t);
-        ASSERT_NE(a, nullptr);
-        ASSERT_TRUE(Field<West>::parked(a))
-            << "ended at " << a->posX << ", " << a->posY << " checkpoint " << a->hitTestCounter;
-        EXPECT_EQ(a->parkingSpot, c.stand);
-        const Parked& s = standOf(West, c.stand);
-        EXPECT_NEAR(a->posX, s.x, tolerance(West, c.stand));
-        EXPECT_NEAR(a->posY, s.y, tolerance(West, c.stand));
-        EXPECT_EQ(a->heading, s.heading);
-        EXPECT_EQ(a->flightPlan, c.planAtStand);
-        EXPECT_EQ(t.holds.size(), c.crosses ? 1u : 0u);
-        EXPECT_EQ(f.main->landings, 1);
-        ASSERT_EQ(f.shift->pays.size(), 1u);
-        plat::Engine::get().stepFrames(20);
-        EXPECT_EQ(f.shift->pays.size(), 1u);  // paid once, though the stop stays current
-
-        replay::Track d;
-        ASSERT_TRUE(f.depart(a, &d)) << "left at " << d.end.x << ", " << d.end.y;
-        EXPECT_EQ(f.main->departures, 1);
-        EXPECT_EQ(f.main->landings, 1);
-        EXPECT_EQ(f.shift->pays.size(), 2u);
-        EXPECT_FALSE(*f.shift->standFlag(c.stand));
-        // Jets leave above y 40, small aircraft above y 30 (or by the sides).
-        const plat::Point last = d.path.back();
-        const double top = c.code == 6 ? 30 : 40;
-        EXPECT_LT(std::min({last.x, 1000 - last.x, last.y - top, 725 - last.y}), 2);
-    }
-}
-
-TEST(ParallelRoutes, EastEveryArrivalParksOnItsStandAndItsDepartureLeaves) {
-    replayEveryArrival<false>();
-}
-
-TEST(ParallelRoutes, WestEveryArrivalParksOnItsStandAndItsDepartureLeaves) {
-    replayEveryArrival<true>();
 }
 
 // The turnaround follows the arrival's runway, whatever the stand.
@@ -311,7 +206,7 @@ void fullApron(int arrivalCode, int apron, int flags, const char* standToFree) {
     const int depCode = flags == 1 ? 3 : 5;
     const std::string plan =
         std::string(West ? "22" : "04") + (depCode == 3 ? "l" : "r") + "departure";
-    const Parked& s = standOf(West, standToFree);
+    const shift_fixture::Parked& s = standOf(West, standToFree);
     Aircraft* dep = f.shift->spawn(0);
     dep->apron = apron;
     dep->parkingSpot = standToFree;

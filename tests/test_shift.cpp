@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,9 @@ class ShiftTest : public MainOnStage {
   protected:
     void SetUp() override { putMainOnStage(5); }
 
-    Level1* start(int timerInstance) { return startShift<Level1>(screen::kLevel1, timerInstance); }
+    Held<Level1> start(int timerInstance) {
+        return startShift<Level1>(screen::kLevel1, timerInstance);
+    }
 
     // Leaves exactly two active aircraft on a still field, for pair rules.
     std::pair<Aircraft*, Aircraft*> pair(Level1* shift) {
@@ -77,7 +80,7 @@ class ShiftTest : public MainOnStage {
 TEST_F(ShiftTest, CampaignSetUpPlacesTheInitialFlightsAndTheInfoBar) {
     main_->landings = 4;
     main_->departures = 7;
-    Level1* shift = start(1);
+    auto shift = start(1);
     ASSERT_EQ(shift->aircraftArray.size(), 30u);
     for (int i = 0; i < 30; ++i)
         EXPECT_EQ(shift->aircraftArray[i]->arrayPos, i);
@@ -117,7 +120,7 @@ TEST_F(ShiftTest, CampaignSetUpPlacesTheInitialFlightsAndTheInfoBar) {
 }
 
 TEST_F(ShiftTest, ContinuousPlayShowsDashesAndAtNightStartsDark) {
-    Level1* shift = start(12);
+    auto shift = start(12);
     EXPECT_EQ(shift->infoBar->levelText->text, "-");
     EXPECT_EQ(shift->infoBar->salaryText->text, "-");
     EXPECT_TRUE(shift->night);
@@ -149,7 +152,7 @@ TEST_F(ShiftTest, ContinuousPlayShowsDashesAndAtNightStartsDark) {
 
 TEST_F(ShiftTest, ContinuousPlayMainTimerUsesTheChosenInterval) {
     main_->continuousPlayIntensity = 12000;
-    Level1* shift = start(10);
+    auto shift = start(10);
     main_->paused = true;  // timers run on, nothing moves
     at(11999);
     EXPECT_EQ(shift->timerActionCounter, 0);
@@ -161,7 +164,7 @@ TEST_F(ShiftTest, ContinuousPlayMainTimerUsesTheChosenInterval) {
 // --- schedule ---
 
 TEST_F(ShiftTest, CampaignScheduleRunsItsStagesAndEndsInTheIntermission) {
-    Level1* shift = start(1);
+    auto shift = start(1);
     main_->paused = true;  // the app-level pause: timers and spawns go on, nothing moves
 
     struct Stage {
@@ -237,7 +240,7 @@ TEST_F(ShiftTest, CampaignScheduleRunsItsStagesAndEndsInTheIntermission) {
 }
 
 TEST_F(ShiftTest, StageTextsFollowTheMishapCountAndALateThirdMishapEndsTheRun) {
-    Level1* shift = start(1);
+    auto shift = start(1);
     main_->paused = true;
     shift->_lives = 1;
     at(240000);
@@ -256,7 +259,7 @@ TEST_F(ShiftTest, StageTextsFollowTheMishapCountAndALateThirdMishapEndsTheRun) {
 }
 
 TEST_F(ShiftTest, ArrivalsComeOnTimeOnTheRightRunways) {
-    Level1* shift = start(1);
+    auto shift = start(1);
     main_->paused = true;  // nothing moves, so nothing leaves play
     std::vector<bool> seen(30, false);
     // The flight plans of the aircraft that became active since the last call.
@@ -299,7 +302,7 @@ TEST_F(ShiftTest, ArrivalsComeOnTimeOnTheRightRunways) {
 }
 
 TEST_F(ShiftTest, LightTrafficWarningComesWithTheFirstSmallAircraftAt90s) {
-    Level1* shift = start(1);
+    auto shift = start(1);
     main_->paused = true;
     const std::string warning =
         "Watch out for the light traffic entering at the top-right corner.  Departures WILL "
@@ -314,7 +317,7 @@ TEST_F(ShiftTest, LightTrafficWarningComesWithTheFirstSmallAircraftAt90s) {
 }
 
 TEST_F(ShiftTest, SlowJetTextAtTick23AndLightTrafficIsLostOnAnEmptyPool) {
-    Level1* shift = start(1);
+    auto shift = start(1);
     main_->paused = true;
     // 8 x 30 s + 10 x 25 s + 5 x 30 s = tick 23 at 640 s.
     at(639999);
@@ -335,7 +338,7 @@ TEST_F(ShiftTest, SlowJetTextAtTick23AndLightTrafficIsLostOnAnEmptyPool) {
 // --- conflicts ---
 
 TEST_F(ShiftTest, GiveWayRuleAtAndAroundItsDistance) {
-    Level1* shift = start(10);
+    auto shift = start(10);
     main_->paused = true;
     struct Case {
         double gap;
@@ -375,7 +378,7 @@ TEST_F(ShiftTest, GiveWayRuleAtAndAroundItsDistance) {
 }
 
 TEST_F(ShiftTest, ReleaseOnlyBeyond24PixelsAndOnlyByThePartner) {
-    Level1* shift = start(10);
+    auto shift = start(10);
     main_->paused = true;
     for (double gap : {24.0, 24.1}) {
         auto [a, b] = pair(shift);
@@ -404,7 +407,7 @@ TEST_F(ShiftTest, ReleaseOnlyBeyond24PixelsAndOnlyByThePartner) {
 }
 
 TEST_F(ShiftTest, CollisionDistanceAltitudeAndBox) {
-    Level1* shift = start(10);
+    auto shift = start(10);
     main_->paused = true;
     struct Case {
         const char* what;
@@ -437,7 +440,7 @@ TEST_F(ShiftTest, CollisionDistanceAltitudeAndBox) {
 }
 
 TEST_F(ShiftTest, ExplosionEndChargesOncePerMainTick) {
-    Level1* shift = start(1);
+    auto shift = start(1);
     auto [a, b] = pair(shift);
     for (Aircraft* c : {a, b})
         c->altitudeChangeEnabled = false;
@@ -472,7 +475,7 @@ TEST_F(ShiftTest, ExplosionEndChargesOncePerMainTick) {
 // --- mishaps and the end of the shift ---
 
 TEST_F(ShiftTest, ThirdMishapEndsInGameOverAfter5500msEvenWhilePaused) {
-    Level1* shift = start(1);
+    auto shift = start(1);
     main_->paused = true;
     shift->_lives = 2;
     at(1000);
@@ -488,7 +491,7 @@ TEST_F(ShiftTest, ThirdMishapEndsInGameOverAfter5500msEvenWhilePaused) {
 }
 
 TEST_F(ShiftTest, QuitHandsBackTheRunAndLeadsToTheIntro) {
-    Level1* shift = start(1);
+    auto shift = start(1);
     shift->infoBar->soundFunction();
     shift->infoBar->voiceFunction();
     shift->infoBar->musicFunction();
@@ -517,8 +520,23 @@ TEST_F(ShiftTest, QuitHandsBackTheRunAndLeadsToTheIntro) {
     Engine::get().advance(200000);
 }
 
+// A test that goes on using its shift after the shift ended fails at that
+// use instead of reading the freed shift.
+TEST_F(ShiftTest, AHeldShiftFailsItsUseOnceItHasEnded) {
+    auto shift = start(1);
+    const auto later = shift;
+    shift->endLevel(0);
+    EXPECT_FALSE(shift.running());
+    EXPECT_THROW((void)shift->timerActionCounter, std::logic_error);
+    Engine::get().collectGarbage();  // now freed
+    EXPECT_FALSE(later.running());
+    EXPECT_THROW((void)later->aircraftArray.size(), std::logic_error);
+    EXPECT_THROW(shows(later, "any"), std::logic_error);
+    EXPECT_NE(dynamic_cast<Intro*>(main_->current()), nullptr);
+}
+
 TEST_F(ShiftTest, CancelRemovesTheAlertAfter800ms) {
-    Level1* shift = start(1);
+    auto shift = start(1);
     shift->showAlert("Are you sure you want to quit?");
     Alert* alert = childrenOf<Alert>(shift).at(0);
     alert->closePopup();
@@ -532,7 +550,7 @@ TEST_F(ShiftTest, CancelRemovesTheAlertAfter800ms) {
 // --- pause ---
 
 TEST_F(ShiftTest, PauseStopsTimersAndUnloadingWaitsAndMovesFlightClocks) {
-    Level1* shift = start(1);
+    auto shift = start(1);
     Aircraft* parked = shift->aircraftArray[7];
     auto* probe = parked->addChild(std::make_unique<WaitProbe>());
     RouteScript* own = parked->flight;
@@ -568,7 +586,7 @@ TEST_F(ShiftTest, PauseStopsTimersAndUnloadingWaitsAndMovesFlightClocks) {
 }
 
 TEST_F(ShiftTest, SnowStandsStillWhilePaused) {
-    Level1* shift = start(1);
+    auto shift = start(1);
     main_->paused = true;
     shift->aSnow();
     ASSERT_NE(shift->snow, nullptr);
@@ -587,7 +605,7 @@ TEST_F(ShiftTest, SnowStandsStillWhilePaused) {
 // The blizzard's snow arrives 3.5 s after its message, whatever the player
 // does: a layer that arrives during the pause stands still until the resume.
 TEST_F(ShiftTest, SnowArrivingDuringThePauseStandsStillUntilTheResume) {
-    Level1* shift = start(1);
+    auto shift = start(1);
     main_->paused = true;  // the airport stands still; the schedule runs on
     at(490000);
     ASSERT_TRUE(shows(shift, "Get your chair in the upright position.  A blizzard is rolling in!"));
@@ -611,7 +629,7 @@ TEST_F(ShiftTest, SnowArrivingDuringThePauseStandsStillUntilTheResume) {
 }
 
 TEST_F(ShiftTest, BackgroundClickWithNoPanelDoesNothing) {
-    Level1* shift = start(1);
+    auto shift = start(1);
     shift->clickBg();
     EXPECT_FALSE(shift->openControlPanel);
     EXPECT_EQ(main_->current(), shift);
@@ -620,7 +638,7 @@ TEST_F(ShiftTest, BackgroundClickWithNoPanelDoesNothing) {
 // --- overlays and effects ---
 
 TEST_F(ShiftTest, SupervisorAndBannerLiveTheirFrames) {
-    Level1* shift = start(10);
+    auto shift = start(10);
     main_->paused = true;
     shift->showSupervisor("angry", "first");
     Engine::get().stepFrames(50);
@@ -783,7 +801,7 @@ TEST_F(ShiftMusicTest, AfterAShiftEndsTheMusicPlaysExactlyWhenItsSwitchIsOn) {
         SCOPED_TRACE(c.name);
         putMainOnStage(5);
         ASSERT_TRUE(musicPlays());
-        Level1* shift = start(1);
+        auto shift = start(1);
         clearField(shift);  // no aircraft sounds
         if (c.musicOffInShift) shift->infoBar->musicFunction();
         if (c.end == End::EndTimer) {

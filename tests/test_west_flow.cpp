@@ -1,6 +1,6 @@
 // The crossing-runway airport in west flow, headless on the test clock: the
-// shift's set-up and schedule, every route replayed, the aircraft's rules of
-// this flow and its control panel.
+// shift's set-up and schedule, its routes' particular cases replayed, the
+// aircraft's rules of this flow and its control panel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,12 +36,14 @@ class WestShift : public MainOnStage {
   protected:
     void SetUp() override { putMainOnStage(5); }
 
-    Level2* start(int timerInstance) { return startShift<Level2>(screen::kLevel2, timerInstance); }
+    Held<Level2> start(int timerInstance) {
+        return startShift<Level2>(screen::kLevel2, timerInstance);
+    }
 };
 
 TEST_F(WestShift, SetUpPlacesThreeFlightsAndNoSmallAircraftBefore80s) {
     main_->numTimesTaxiSymbolShown = 0;
-    Level2* shift = start(1);
+    auto shift = start(1);
     ASSERT_EQ(shift->aircraftArray.size(), 30u);
     EXPECT_NE(dynamic_cast<Aircraft2*>(shift->aircraftArray[0]), nullptr);
     EXPECT_EQ(shift->bg->itemName(), "Level2_bg");
@@ -87,7 +89,7 @@ TEST_F(WestShift, EveryMainTickFromTheFirstDrawsEitherRunway) {
         Engine::get().resetForTests();
         plat::seedRandom(seed);
         main_ = plat::Stage::get().addChild(std::make_unique<Main>());
-        Level2* shift = start(1);
+        auto shift = start(1);
         main_->paused = true;
         at(25000);
         ASSERT_EQ(shift->timerActionCounter, 1);
@@ -100,7 +102,7 @@ TEST_F(WestShift, EveryMainTickFromTheFirstDrawsEitherRunway) {
 
 TEST_F(WestShift, CampaignScheduleFromLevel6EndsInGameOver) {
     main_->level = 6;
-    Level2* shift = start(1);
+    auto shift = start(1);
     main_->paused = true;
     EXPECT_EQ(shift->infoBar->levelText->text, "6");
 
@@ -210,7 +212,7 @@ TEST_F(WestShift, IntermissionLeadsHereWithTheRunCarriedOn) {
 
 TEST_F(WestShift, ThirdMishapEndsTheRunInGameOver) {
     main_->lives = 2;
-    Level2* shift = start(1);
+    auto shift = start(1);
     shift->collision();
     EXPECT_TRUE(shows(shift, "That's three strikes, and you are out!  Gotta keep 'em separated!"));
     at(Engine::get().clock() + 5500);
@@ -220,7 +222,7 @@ TEST_F(WestShift, ThirdMishapEndsTheRunInGameOver) {
 
 TEST_F(WestShift, ContinuousPlayAtNightStartsDarkAndStillShowsTheSlowJetText) {
     main_->continuousPlayIntensity = 10000;
-    Level2* shift = start(12);
+    auto shift = start(12);
     EXPECT_TRUE(shift->night);
     EXPECT_TRUE(shift->smallJetsTurnedOn);
     EXPECT_EQ(shift->bg->currentFrame(), 4);
@@ -239,31 +241,6 @@ TEST_F(WestShift, ContinuousPlayAtNightStartsDarkAndStillShowsTheSlowJetText) {
 
 using CountingShift = PayRecording<Level2>;
 using Field = replay::Field<CountingShift>;
-
-struct Stand {
-    const char* name;
-    double x, y, heading;
-};
-
-// Parked centres: the east-flow stands 400 px to the left; stand 3 of the
-// south apron and stand 2 of the west apron are the departures' spawn points.
-const Stand kStands[] = {
-    {"apron1stand1", 217, 499, 150},       {"apron1stand2", 241, 485, 150},
-    {"apron1stand3", 263.15, 473.35, 150}, {"apron1stand4", 289, 459, 150},
-    {"apron2stand1", 63, 326, 260},        {"apron2stand2", 67.9, 353.7, 260},
-    {"apron2stand3", 71, 379, 260},        {"apron2stand4", 76, 405, 260},
-    {"apron3stand1", 416, 300, 270},       {"apron3stand2", 416, 322, 270},
-};
-
-// Takes the stands filled before `stand` (small aircraft fill stand 2 first).
-void steerTo(Field& f, const std::string& stand) {
-    const std::string apron = stand.substr(0, 6);
-    for (const char* n : replay::kStandNames) {
-        const std::string name = n;
-        if (name.substr(0, 6) != apron) continue;
-        *f.shift->standFlag(name) = apron == "apron3" ? name > stand : name < stand;
-    }
-}
 
 // Flies until done; a stop at a hold line is cleared one frame later (the
 // crossing while waiting to cross, else the take-off) unless `clear` is off.
@@ -285,60 +262,6 @@ bool fly(Aircraft* a, const std::function<bool()>& done, int limit, bool clear =
 
 int runwayOf(const std::string& plan) {
     return std::stoi(plan.substr(0, 2));
-}
-
-TEST(WestRoutes, EveryArrivalParksOnItsStandAndEveryDepartureLeaves) {
-    struct Case {
-        int code;
-        const char* stand;
-        const char* departurePlan;
-    };
-    const Case cases[] = {
-        {1, "apron1stand1", "30departure"}, {1, "apron1stand2", "30departure"},
-        {1, "apron1stand3", "30departure"}, {1, "apron1stand4", "30departure"},
-        {2, "apron2stand1", "24departure"}, {2, "apron2stand2", "24departure"},
-        {2, "apron2stand3", "24departure"}, {2, "apron2stand4", "24departure"},
-        {6, "apron3stand1", "18departure"}, {6, "apron3stand2", "18departure"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("code ") + std::to_string(c.code) + " to " + c.stand);
-        Field f;
-        steerTo(f, c.stand);
-        Aircraft* a = f.spawn(c.code);
-        ASSERT_TRUE(fly(
-            a, [a] { return Field::parked(a); }, 6000))
-            << a->posX << ", " << a->posY << " checkpoint " << a->hitTestCounter;
-        EXPECT_EQ(a->parkingSpot, c.stand);
-        const Stand& s = *std::find_if(std::begin(kStands), std::end(kStands),
-                                       [&](const Stand& st) { return st.name == a->parkingSpot; });
-        // The west apron's turn-in points are met as soon as the body's box
-        // covers them, so its jets stop about 2.5 px short along the lane.
-        const double tolerance = c.code == 1 ? 1.5 : 3;
-        EXPECT_NEAR(a->posX, s.x, tolerance);
-        EXPECT_NEAR(a->posY, s.y, tolerance);
-        EXPECT_EQ(a->heading, s.heading);
-        EXPECT_EQ(f.main->landings, 1);
-        EXPECT_EQ(f.shift->pays.size(), 1u);
-
-        ASSERT_TRUE(fly(
-            a, [a] { return a->flightPhase == "requestingTaxi"; }, 1200));
-        EXPECT_EQ(a->flightPlan, c.departurePlan);
-        EXPECT_EQ(a->hitTestCounter, 0);
-        // Nothing moves before the taxi clearance.
-        Engine::get().stepFrames(40);
-        EXPECT_EQ(a->hitTestCounter, 0);
-        EXPECT_NEAR(a->posX, s.x, tolerance);
-        a->commenceTaxi(runwayOf(a->flightPlan));
-        std::vector<plat::Point> path;
-        ASSERT_TRUE(fly(
-            a, [a] { return !a->active; }, 4000, true, &path))
-            << a->posX << ", " << a->posY << " checkpoint " << a->hitTestCounter;
-        EXPECT_FALSE(*f.shift->standFlag(c.stand));
-        EXPECT_EQ(f.main->departures, 1);
-        EXPECT_EQ(f.shift->pays.size(), 2u);
-        const plat::Point last = path.back();
-        EXPECT_LT(std::min({last.x, 1000 - last.x, last.y - 30, 725 - last.y}), 2);
-    }
 }
 
 // The departures spawned at set-up leave from their stands like the others.
@@ -445,9 +368,7 @@ TEST(WestRoutes, FullApronsHoldTheArrivalUntilADepartureLeaves) {
 
         // A departure of that apron, placed on its stand, leaves.
         Aircraft* dep = f.spawn(c.apron == 1 ? 5 : 1);
-        const Stand& s =
-            *std::find_if(std::begin(kStands), std::end(kStands),
-                          [&](const Stand& st) { return c.depStand == std::string(st.name); });
+        const Parked& s = parkedOn(crossingWestStands(), c.depStand);
         dep->changeFlightPlan(c.departureCode, s.x, s.y, 0,
                               c.departureCode == 5 ? "30departure" : "18departure",
                               "requestingTaxi", s.heading, 0, 0, 0);
@@ -516,41 +437,56 @@ TEST(WestRoutes, AbortedTakeOffTaxisInLikeALandedArrival) {
 TEST(WestRoutes, RunwayChangeLeadsOntoTheOtherFinalAndLands) {
     struct Case {
         int code;
-        const char* newPlan;
-        const char* finalStatus;
-        double finalHeading;
+        plat::Point breakOffTo;
+        const char* breakOff;
+        std::vector<RunwayChangeStep> steps;
+        double thldX, thldY;
         const char* apronPrefix;
     };
-    for (const Case& c : {Case{1, "30arrival", "establishingFinal30", 300, "apron2"},
-                          Case{2, "24arrival", "establishingFinal24", 240, "apron1"}}) {
+    const Case cases[] = {
+        {1,
+         {680, 460},
+         "breakOffFrom24",
+         {{"breakOffFrom24", {254, 363}, true, 270, "joinBaseFor30", 0, "30arrival"},
+          {"joinBaseFor30", {391, 284}, true, 300, "baseFor30", 200},
+          {"baseFor30", {359, 343}, true, 300, "establishingFinal30", 300}},
+         310,
+         394,
+         "apron2"},
+        {2,
+         {680, 269},
+         "breakOffFrom30",
+         {{"breakOffFrom30", {254, 363}, false, 270, "joinBaseFor24", 0, "24arrival"},
+          {"joinBaseFor24", {404, 440}, false, 240, "baseFor24", 340},
+          {"baseFor24", {364, 381}, false, 240, "establishingFinal24", 240}},
+         317,
+         328,
+         "apron1"},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         Field f;
         Aircraft* a = f.spawn(c.code);
         Engine::get().stepFrames(5);
         ASSERT_EQ(a->hitTestCounter, 2);
-        const int breakOff = c.code == 1 ? DelegateClass::directPoint(a->body, 680, 460)
-                                         : DelegateClass::directPoint(a->body, 680, 269);
+        // FASTER or SLOWER first: that speed comes back at the new gate.
+        c.code == 1 ? a->speedUp() : a->slowDown();
+        const int breakOff = DelegateClass::directPoint(a->body, c.breakOffTo.x, c.breakOffTo.y);
         a->changeRunways();
         EXPECT_EQ(a->headingAssigned, breakOff);
         EXPECT_EQ(a->hitTestCounter, 1);
-        EXPECT_EQ(a->changingRunwayStatus, c.code == 1 ? "breakOffFrom24" : "breakOffFrom30");
-        ASSERT_TRUE(fly(
-            a, [&] { return a->flightPlan == c.newPlan; }, 3000));
-        EXPECT_EQ(a->hitTestCounter, 1);
-        ASSERT_TRUE(fly(
-            a, [&] { return a->changingRunwayStatus == c.finalStatus; }, 3000));
-        EXPECT_EQ(a->flightPhase, "committedToLand");
-        EXPECT_EQ(a->speed, 0.02);
-        EXPECT_EQ(a->headingAssigned, c.finalHeading);
-        EXPECT_EQ(a->hitTestCounter, 2);
-        // The new gate is met before touchdown; touchdown leaves the index.
-        ASSERT_TRUE(fly(
-            a, [a] { return a->hitTestCounter == 3; }, 3000));
-        EXPECT_GT(a->altitude, 0);
+        EXPECT_EQ(a->changingRunwayStatus, c.breakOff);
+        flyRunwayChange(a, c.steps);
+        EXPECT_EQ(a->thldX, c.thldX);
+        EXPECT_EQ(a->thldY, c.thldY);
+        // The new gate is met before touchdown (checked above); touchdown
+        // leaves the index.
+        EXPECT_EQ(a->hitTestCounter, 3);
         ASSERT_TRUE(fly(
             a, [a] { return Field::parked(a); }, 6000))
             << a->posX << ", " << a->posY << " checkpoint " << a->hitTestCounter;
         EXPECT_EQ(a->parkingSpot.rfind(c.apronPrefix, 0), 0u) << a->parkingSpot;
+        EXPECT_EQ(a->changingRunwayStatus, c.steps.back().next);
     }
 }
 

@@ -1,0 +1,539 @@
+// Every arrival of every airport flow and shift family parks on every stand
+// it can reach and its departure leaves by the edge, replayed headless on a
+// quiet shift: one case per flow, arrival, apron and stand. Each case checks
+// where it parks, that it is counted and paid once, that it stands still
+// until cleared, that its departure leaves, is counted and paid and frees its
+// stand, and that a jet starts one landing sound on final and one take-off
+// sound on the runway (small aircraft none).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "aircraft/aircraft3.h"
+#include "aircraft/aircraft_emr.h"
+#include "platform/sound.h"
+#include "routes/challenges/routes_challenges.h"
+#include "routes/scripts.h"
+#include "shift/level1.h"
+#include "shift/level1_challenges.h"
+#include "shift/level1_emr.h"
+#include "shift/level2.h"
+#include "shift/level3.h"
+#include "tests/shift_fixture.h"
+#include "tools/routemap/replay.h"
+
+namespace {
+
+using plat::Engine;
+
+// --- a quiet shift of any flow ---
+
+class ReplayField {
+  public:
+    virtual ~ReplayField() = default;
+    virtual Level1* shift() = 0;
+    virtual Main* main() = 0;
+    virtual const std::vector<double>& pays() = 0;
+};
+
+template <class S>
+class ReplayFieldOf : public ReplayField {
+  public:
+    ReplayFieldOf() { f_.shift->_soundOn = true; }  // the aircraft sounds start
+    Level1* shift() override { return f_.shift; }
+    Main* main() override { return f_.main.get(); }
+    const std::vector<double>& pays() override { return f_.shift->pays; }
+
+  private:
+    replay::Field<shift_fixture::PayRecording<S>> f_;
+};
+
+template <class S>
+std::unique_ptr<ReplayField> fieldOf() {
+    return std::make_unique<ReplayFieldOf<S>>();
+}
+
+// --- what differs between the flows ---
+
+struct Flow {
+    const char* name;
+    std::unique_ptr<ReplayField> (*field)();
+    // How a hold is cleared one frame after it stopped the aircraft: by the
+    // plan (an arrival crosses, a departure takes off) or, where departures
+    // also wait to cross, by the phase (waiting to cross: cross).
+    bool clearByPhase;
+    bool smallFillsStand2First;
+    std::optional<int> (*taxiRunway)(const std::string& plan);
+    double jetTopEdge;  // a departing jet leaves above this y
+    bool usesLock06;    // the runway-06 threshold lock ends free
+    // Checks of the flow's own: at the stand, and at the lift-off point.
+    void (*atStand)(ReplayField&, const Aircraft*) = nullptr;
+    void (*atLiftOff)(const Aircraft*, const std::string& plan) = nullptr;
+};
+
+std::optional<int> crossingEastTaxi(const std::string& plan) {
+    if (plan == "06departureApron2") return 6;
+    if (plan == "12departure") return 12;
+    if (plan == "36departure") return 36;
+    return std::nullopt;
+}
+
+std::optional<int> crossingWestTaxi(const std::string& plan) {
+    return std::stoi(plan.substr(0, 2));
+}
+
+std::optional<int> parallelTaxi(const std::string&) {
+    return std::nullopt;
+}
+
+void challengeAtStand(ReplayField& f, const Aircraft* a) {
+    EXPECT_TRUE(dynamic_cast<ChallengeArrival<Arrival06>*>(a->flight) ||
+                dynamic_cast<ChallengeArrival<Arrival12>*>(a->flight) ||
+                dynamic_cast<ChallengeArrival<Arrival36>*>(a->flight));
+    // Every segment a landing moved is free again.
+    const auto* s = dynamic_cast<const Level1_Challenges*>(f.shift());
+    ASSERT_NE(s, nullptr);
+    for (int seg :
+         {s->s06FullLengthInUse, s->s06EastOf12InUse, s->s12FullLengthInUse, s->s12EastOf06InUse})
+        EXPECT_EQ(seg, -1);
+}
+
+// The challenge copies lift off earlier: rolling north-east, the point's
+// 15 px window opens 15 px short of it.
+void challengeAtLiftOff(const Aircraft* a, const std::string& plan) {
+    std::optional<plat::Point> lift;
+    if (plan == "06departure" || plan == "06departureApron2") lift = plat::Point{683, 347};
+    if (plan == "12departure") lift = plat::Point{678, 376};
+    if (!lift) return;
+    EXPECT_NEAR(a->posX, lift->x - 15, 1.5);
+    EXPECT_NEAR(a->posY, lift->y, 15);
+}
+
+void emergencyAtStand(ReplayField&, const Aircraft* a) {
+    EXPECT_FALSE(static_cast<const Aircraft_Emr*>(a)->noticeable);
+}
+
+const Flow kCrossingEast{"CrossingEast", fieldOf<Level1>, false, false, crossingEastTaxi, 30, true};
+const Flow kCrossingWest{"CrossingWest", fieldOf<Level2>, true, true, crossingWestTaxi, 30, false};
+const Flow kParallelEast{"ParallelEast", fieldOf<Level3>, false, true, parallelTaxi, 40, false};
+const Flow kParallelWest{"ParallelWest", fieldOf<Level4>, false, true, parallelTaxi, 40, false};
+const Flow kChallenge{"Challenge", fieldOf<Level1_Challenges>, false,
+                      false,       crossingEastTaxi,           30,
+                      true,        challengeAtStand,           challengeAtLiftOff};
+const Flow kEmergency{"Emergency", fieldOf<Level1_Emr>, false, false, crossingEastTaxi, 30,
+                      true,        emergencyAtStand};
+
+// --- the cases ---
+
+struct Case {
+    const Flow* flow;
+    int code;
+    int apron;  // 0: as spawned
+    std::string stand;
+    plat::Point at;  // where it parks
+    double heading;
+    double tolX, tolY;
+    std::string planAtStand = "";    // not checked when empty
+    std::string departurePlan = "";  // not checked when empty
+    int holds = -1;                  // crossing holds on the way in; -1: not checked
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.flow->name << " code " << c.code << " apron " << c.apron << " to " << c.stand;
+}
+
+bool mainRunway(const Case& c) {
+    return c.code != 6;
+}
+
+// The crossing-runway airport in east flow and its challenge copies: jets of
+// runway 06 and 12 to both aprons, small aircraft to theirs.
+std::vector<Case> crossingEastCases(const Flow& flow) {
+    struct Row {
+        int code, apron;
+        const char* stand;
+        const char* plan;
+    };
+    const Row rows[] = {
+        {1, 1, "apron1stand1", "06arrival"}, {1, 1, "apron1stand2", "06arrival"},
+        {1, 1, "apron1stand3", "06arrival"}, {1, 1, "apron1stand4", "06arrival"},
+        {1, 2, "apron2stand1", "12arrival"}, {1, 2, "apron2stand2", "12arrival"},
+        {1, 2, "apron2stand3", "12arrival"}, {1, 2, "apron2stand4", "12arrival"},
+        {2, 1, "apron1stand1", "12arrival"}, {2, 1, "apron1stand2", "12arrival"},
+        {2, 1, "apron1stand3", "12arrival"}, {2, 1, "apron1stand4", "12arrival"},
+        {2, 2, "apron2stand1", "12arrival"}, {2, 2, "apron2stand2", "12arrival"},
+        {2, 2, "apron2stand3", "12arrival"}, {2, 2, "apron2stand4", "12arrival"},
+        {6, 3, "apron3stand1", "36arrival"}, {6, 3, "apron3stand2", "36arrival"},
+    };
+    std::vector<Case> out;
+    for (const Row& r : rows) {
+        const replay::StandInfo& s = shift_fixture::standInfo(r.stand);
+        // West stand 4 stops on a bearing line, so the lane it comes along
+        // moves the stop: from runway 06 it parks 2.3 px further south.
+        const double tolY =
+            r.code == 1 && r.apron == 2 && s.stand == std::string("apron2stand4") ? 2.5 : 1.0;
+        out.push_back({&flow, r.code, r.apron, r.stand, {s.x, s.y}, s.heading, 1.0, tolY, r.plan});
+    }
+    return out;
+}
+
+// The emergency family: also the engine fire (8) to both aprons and the
+// medical emergency (11) to the west apron.
+std::vector<Case> emergencyCases() {
+    std::vector<Case> out;
+    auto add = [&](int code, int apron, const char* stand) {
+        const replay::StandInfo& s = shift_fixture::standInfo(stand);
+        // West stand 4 stops on a bearing line: the lane moves it a little.
+        const double tol = std::string(stand) == "apron2stand4" ? 2.5 : 1.0;
+        out.push_back({&kEmergency, code, apron, stand, {s.x, s.y}, s.heading, tol, tol});
+    };
+    for (int code : {1, 2, 8}) {
+        for (int n = 0; n < 4; ++n) {
+            add(code, 1, replay::kStandNames[n]);
+            add(code, 2, replay::kStandNames[n + 4]);
+        }
+    }
+    for (int n = 4; n < 8; ++n)
+        add(11, 2, replay::kStandNames[n]);
+    add(6, 3, "apron3stand1");
+    add(6, 3, "apron3stand2");
+    return out;
+}
+
+// West flow: runway 24 to the south apron, 30 to the west apron, 18 to the
+// small-aircraft apron; the east-flow stands 400 px to the left.
+std::vector<Case> crossingWestCases() {
+    struct Row {
+        int code;
+        const char* stand;
+        const char* departurePlan;
+    };
+    const Row rows[] = {
+        {1, "apron1stand1", "30departure"}, {1, "apron1stand2", "30departure"},
+        {1, "apron1stand3", "30departure"}, {1, "apron1stand4", "30departure"},
+        {2, "apron2stand1", "24departure"}, {2, "apron2stand2", "24departure"},
+        {2, "apron2stand3", "24departure"}, {2, "apron2stand4", "24departure"},
+        {6, "apron3stand1", "18departure"}, {6, "apron3stand2", "18departure"},
+    };
+    std::vector<Case> out;
+    for (const Row& r : rows) {
+        const shift_fixture::Parked& p =
+            shift_fixture::parkedOn(shift_fixture::crossingWestStands(), r.stand);
+        // The west apron's turn-in points are met as soon as the body's box
+        // covers them, so its jets stop about 2.5 px short along the lane.
+        const double tol = r.code == 1 ? 1.5 : 3;
+        out.push_back({&kCrossingWest,
+                       r.code,
+                       0,
+                       r.stand,
+                       {p.x, p.y},
+                       p.heading,
+                       tol,
+                       tol,
+                       "",
+                       r.departurePlan});
+    }
+    return out;
+}
+
+// The parallel-runway airport: jets of both runways to both jet aprons
+// (crossing the other runway where the apron lies beyond it), small
+// aircraft to theirs.
+std::vector<Case> parallelCases(bool west) {
+    const Flow* flow = west ? &kParallelWest : &kParallelEast;
+    auto parked = [&](const std::string& stand) {
+        return shift_fixture::parkedOn(shift_fixture::parallelStands(west), stand);
+    };
+    auto tolerance = [&](const std::string& stand) {
+        // The spawn stand of the shift's departure; the west one lies 3 px
+        // off the stand's stop line.
+        if (stand == (west ? "apron2stand3" : "apron1stand2")) return west ? 3.5 : 1.0;
+        return stand.rfind("apron3", 0) == 0 ? 6.0 : 3.0;
+    };
+    std::vector<Case> out;
+    const char* l = west ? "22l" : "04l";
+    const char* r = west ? "22r" : "04r";
+    for (int code : {1, 2}) {
+        for (int apron : {1, 2}) {
+            // East: apron 1 beside L on the apron-1 flags. West: apron 1 beside
+            // R on the apron-2 flags, apron 2 beside L on the apron-1 flags.
+            const bool besideL = west ? apron == 2 : apron == 1;
+            const int flags = west ? 3 - apron : apron;
+            const bool crosses = besideL != (code == 1);
+            for (int n = 1; n <= 4; ++n) {
+                const std::string stand =
+                    "apron" + std::to_string(flags) + "stand" + std::to_string(n);
+                const shift_fixture::Parked& p = parked(stand);
+                const double tol = tolerance(stand);
+                out.push_back({flow,
+                               code,
+                               apron,
+                               stand,
+                               {p.x, p.y},
+                               p.heading,
+                               tol,
+                               tol,
+                               std::string(besideL ? l : r) + "arrival",
+                               "",
+                               crosses ? 1 : 0});
+            }
+        }
+    }
+    for (const char* stand : {"apron3stand1", "apron3stand2"}) {
+        const shift_fixture::Parked& p = parked(stand);
+        const double tol = tolerance(stand);
+        out.push_back({flow,
+                       6,
+                       3,
+                       stand,
+                       {p.x, p.y},
+                       p.heading,
+                       tol,
+                       tol,
+                       std::string(west ? "27" : "09") + "arrival",
+                       "",
+                       0});
+    }
+    return out;
+}
+
+std::vector<Case> allCases() {
+    std::vector<Case> out;
+    for (auto part : {crossingEastCases(kCrossingEast), crossingWestCases(), parallelCases(false),
+                      parallelCases(true), crossingEastCases(kChallenge), emergencyCases()})
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+// --- flying ---
+
+// What one leg of a flight did.
+struct Leg {
+    plat::Point last;  // last position in play
+    int holds = 0;     // stops by the tower, each cleared a frame later
+    int sounds = 0;    // landing or take-off sounds started
+    int frames = 0;
+};
+
+// How a hold that stopped the aircraft is cleared, one frame later.
+using Clearance = std::function<void(Aircraft*)>;
+
+// The flow's way: by the plan (an arrival crosses, a departure takes off)
+// or, where departures also wait to cross, by the phase.
+Clearance clearanceOf(const Flow& flow) {
+    return [&flow](Aircraft* a) {
+        const bool cross = flow.clearByPhase ? a->flightPhase == "taxiAndHold"
+                                             : a->flightPlan.find("arrival") != std::string::npos;
+        cross ? a->crossRunway() : a->takeoff();
+    };
+}
+
+// Counts the sound starts of `a` since the last call, frame by frame.
+class SoundStarts {
+  public:
+    explicit SoundStarts(const Aircraft* a) : a_(a), seen_(a->soundChannel) {}
+    int take() {
+        const int n = a_->soundChannel != seen_ && a_->soundChannel != nullptr;
+        seen_ = a_->soundChannel;  // kept, so a new one is never at its address
+        return n;
+    }
+
+  private:
+    const Aircraft* a_;
+    plat::Channel seen_;
+};
+
+// Steps frames until done() (at most `limit`), clearing each hold a frame
+// after it stopped the aircraft.
+bool fly(Aircraft* a, const std::function<bool()>& done, int limit, Leg& leg,
+         const Clearance& clear) {
+    SoundStarts sounds(a);
+    for (int i = 0; i < limit; ++i) {
+        if (done()) return true;
+        if (a->stopForAtc) {
+            ++leg.holds;
+            clear(a);
+            leg.sounds += sounds.take();
+        }
+        Engine::get().stepFrames(1);
+        ++leg.frames;
+        if (a->active) leg.last = {a->posX, a->posY};
+        leg.sounds += sounds.take();
+    }
+    return done();
+}
+
+bool fly(const Flow& flow, Aircraft* a, const std::function<bool()>& done, int limit, Leg& leg) {
+    return fly(a, done, limit, leg, clearanceOf(flow));
+}
+
+bool parked(const Aircraft* a) {
+    return a->flightPhase == "loading" && a->speed == 0;
+}
+
+// Takes every stand of the apron that fills before `stand`, frees the others.
+void steerTo(Level1* shift, const Flow& flow, const std::string& stand) {
+    const std::string apron = stand.substr(0, 6);
+    const bool reversed = apron == "apron3" && flow.smallFillsStand2First;
+    for (const char* n : replay::kStandNames) {
+        const std::string name = n;
+        if (name.substr(0, 6) == apron)
+            *shift->standFlag(name) = reversed ? name > stand : name < stand;
+    }
+}
+
+class ParkingTest : public ::testing::TestWithParam<Case> {
+  protected:
+    // Sound items loaded, so every started sound has a channel to count.
+    void SetUp() override { plat::SoundSystem::init(NUVO_SOUND_DIR, false); }
+};
+
+TEST_P(ParkingTest, ArrivalParksAndItsDepartureLeaves) {
+    const Case& c = GetParam();
+    const Flow& flow = *c.flow;
+    const std::unique_ptr<ReplayField> f = flow.field();
+    Level1* shift = f->shift();
+    steerTo(shift, flow, c.stand);
+    const double startMs = static_cast<double>(plat::now());
+    Aircraft* a = shift->spawn(c.code);
+    ASSERT_NE(a, nullptr);
+    if (c.apron) a->apron = c.apron;
+
+    Leg in;
+    ASSERT_TRUE(fly(
+        flow, a, [a] { return parked(a); }, 6000, in))
+        << "ended at " << a->posX << ", " << a->posY << " checkpoint " << a->hitTestCounter
+        << " phase " << a->flightPhase;
+    EXPECT_EQ(a->parkingSpot, c.stand);
+    EXPECT_NEAR(a->posX, c.at.x, c.tolX);
+    EXPECT_NEAR(a->posY, c.at.y, c.tolY);
+    EXPECT_EQ(a->heading, c.heading);
+    if (!c.planAtStand.empty()) {
+        EXPECT_EQ(a->flightPlan, c.planAtStand);
+    }
+    if (c.holds >= 0) {
+        EXPECT_EQ(in.holds, c.holds);
+    }
+    EXPECT_TRUE(*shift->standFlag(c.stand));
+    EXPECT_EQ(f->main()->landings, 1);
+    ASSERT_EQ(f->pays().size(), 1u);
+    EXPECT_GE(f->pays()[0], 500);
+    EXPECT_DOUBLE_EQ(a->elapsedTime, static_cast<double>(plat::now()) - startMs);
+    EXPECT_EQ(in.sounds, mainRunway(c) ? 1 : 0);
+    if (flow.atStand) flow.atStand(*f, a);
+    // The initial departure of the parallel shifts stands where an arrival parks.
+    if (&flow == &kParallelEast || &flow == &kParallelWest) {
+        const bool west = &flow == &kParallelWest;
+        if (c.stand == (west ? "apron2stand3" : "apron1stand2")) {
+            const SpawnRow& spawn = (west ? aircraft4Table() : aircraft3Table()).spawns[3];
+            EXPECT_NEAR(a->posX, spawn.x, west ? 3.5 : 1.0);
+            EXPECT_NEAR(a->posY, spawn.y, west ? 3.5 : 1.0);
+            EXPECT_EQ(a->heading, spawn.heading);
+        }
+    }
+    // Stays parked, paid once, while its stop checkpoint stays current.
+    const plat::Point stood{a->posX, a->posY};
+    Engine::get().stepFrames(20);
+    EXPECT_EQ(f->pays().size(), 1u);
+    EXPECT_EQ(a->posX, stood.x);
+    EXPECT_EQ(a->posY, stood.y);
+
+    Leg wait;
+    ASSERT_TRUE(fly(
+        flow, a, [a] { return a->flightPhase == "requestingTaxi"; }, 1200, wait));
+    const std::string plan = a->flightPlan;
+    if (!c.departurePlan.empty()) {
+        EXPECT_EQ(plan, c.departurePlan);
+    }
+    // Nothing moves before the taxi clearance.
+    EXPECT_EQ(a->hitTestCounter, 0);
+    Engine::get().stepFrames(40);
+    EXPECT_EQ(a->hitTestCounter, 0);
+    EXPECT_EQ(a->posX, stood.x);
+    EXPECT_EQ(a->posY, stood.y);
+
+    a->commenceTaxi(flow.taxiRunway(plan));
+    Leg out{{a->posX, a->posY}};
+    ASSERT_TRUE(fly(
+        flow, a, [a] { return a->flightPhase == "departed"; }, 4000, out))
+        << "at " << a->posX << ", " << a->posY << " checkpoint " << a->hitTestCounter;
+    EXPECT_EQ(f->main()->departures, 1);
+    EXPECT_EQ(f->pays().size(), 2u);
+    if (flow.atLiftOff) flow.atLiftOff(a, plan);
+    // The departure leaves within 4000 frames of its taxi clearance.
+    ASSERT_TRUE(fly(
+        flow, a, [a] { return !a->active; }, 4000 - out.frames, out))
+        << "left at " << out.last.x << ", " << out.last.y;
+    EXPECT_EQ(f->main()->departures, 1);
+    EXPECT_EQ(f->main()->landings, 1);
+    EXPECT_EQ(f->pays().size(), 2u);
+    EXPECT_EQ(wait.sounds + out.sounds, mainRunway(c) ? 1 : 0);
+    EXPECT_FALSE(*shift->standFlag(c.stand));
+    if (flow.usesLock06) {
+        EXPECT_EQ(shift->thld06occupied, -1);
+    }
+    // Left through an edge (its last frame in play is one move short of it),
+    // back in the pool.
+    const double top = mainRunway(c) ? flow.jetTopEdge : 30;
+    EXPECT_LT(std::min({out.last.x, 1000 - out.last.x, out.last.y - top, 725 - out.last.y}), 2);
+    EXPECT_EQ(shift->nextAvailableAircraft.back(), a);
+}
+
+// A departure cleared to line up waits on the runway; the take-off clearance
+// then starts its roll and its take-off sound at once, small aircraft too,
+// and nothing starts another.
+TEST_P(ParkingTest, LinedUpDepartureStartsOneTakeOffSoundAtItsClearance) {
+    const Case& c = GetParam();
+    const Flow& flow = *c.flow;
+    const std::unique_ptr<ReplayField> f = flow.field();
+    steerTo(f->shift(), flow, c.stand);
+    Aircraft* a = f->shift()->spawn(c.code);
+    ASSERT_NE(a, nullptr);
+    if (c.apron) a->apron = c.apron;
+    Leg in;
+    ASSERT_TRUE(fly(
+        flow, a, [a] { return parked(a); }, 6000, in));
+    ASSERT_TRUE(fly(
+        flow, a, [a] { return a->flightPhase == "requestingTaxi"; }, 1200, in));
+
+    a->commenceTaxi(flow.taxiRunway(a->flightPlan));
+    int clearances = 0, soundsAtClearance = 0;
+    SoundStarts sounds(a);
+    const Clearance crossOrCleared = clearanceOf(flow);
+    const Clearance lineUpFirst = [&](Aircraft* x) {
+        if (x->flightPhase == "liningUp") {
+            ++clearances;
+            x->takeoff();
+            EXPECT_EQ(x->flightPhase, "rolling");
+            soundsAtClearance += sounds.take();
+        } else if (flow.clearByPhase && x->flightPhase == "taxiAndHold") {
+            crossOrCleared(x);
+        } else {
+            x->lineUp();
+        }
+    };
+    Leg out;
+    ASSERT_TRUE(fly(
+        a, [a] { return !a->active; }, 4000, out, lineUpFirst))
+        << "at " << a->posX << ", " << a->posY << " checkpoint " << a->hitTestCounter;
+    EXPECT_EQ(clearances, 1);
+    EXPECT_EQ(soundsAtClearance, 1);
+    EXPECT_EQ(out.sounds, 1);  // that one: none before the clearance, none after it
+    EXPECT_EQ(f->main()->departures, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFlow, ParkingTest, ::testing::ValuesIn(allCases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             const Case& c = info.param;
+                             return std::string(c.flow->name) + "_code" + std::to_string(c.code) +
+                                    "_apron" + std::to_string(c.apron) + "_" + c.stand;
+                         });
+
+}  // namespace
