@@ -14,11 +14,7 @@ SKIP=77
 e2e_need_x_tools
 e2e_make_work
 
-fail() {
-    echo "FAIL: $*"
-    [ -f "$WORK/game.log" ] && tail -n 40 "$WORK/game.log"
-    exit 1
-}
+fail() { echo "FAIL: $* ($(tail -n 5 "$WORK/game.log" 2>/dev/null))"; exit 1; }
 
 e2e_start_xvfb
 before=$(date +%s%6N)
