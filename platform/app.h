@@ -2,6 +2,7 @@
 // clock on from real time, and the app lifecycle events.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,42 @@ struct AppOptions {
 // sounds, adds the root item to the stage and loops until the window closes.
 // Returns the process exit status.
 int runApp(const AppOptions& opts, std::function<std::unique_ptr<DisplayObject>()> makeRoot);
+
+// The game's window: the stage scaled to fit it (letterboxed where the aspect
+// differs, mouse mapped back to field pixels), drawn only when the picture
+// changed. runApp drives it; benchmarks may drive it themselves.
+class AppWindow {
+  public:
+    // Opens the window and its renderer, sized for the desktop's scale and
+    // kept on the screen; nullptr (with a message on stderr) without a display.
+    static std::unique_ptr<AppWindow> open(const std::string& title);
+    ~AppWindow();
+    AppWindow(const AppWindow&) = delete;
+    AppWindow& operator=(const AppWindow&) = delete;
+
+    // The real-time loop: sleeps until a tick, a timer or input is due, runs
+    // the ticks that fell due (a bounded number after a stall) and draws a
+    // frame only when the picture changed. Returns when the window is closed,
+    // or after `seconds` when that is above 0.
+    void run(double seconds = 0);
+    // Handles the waiting window and input events; false once asked to close.
+    bool handleEvents();
+    // Draws and shows the stage if the picture changed since the last frame
+    // shown (always when forced). True when it drew.
+    bool present(bool force = false);
+    // Rasterises one art frame ahead of need; false when all are ready.
+    bool warmUp();
+    void toggleFullscreen();
+
+    std::uint64_t framesDrawn() const;
+    // Writes the draw calls of the next drawn frame to `path` (benchmarks).
+    void recordNextFrame(const std::string& path);
+
+  private:
+    struct Impl;
+    explicit AppWindow(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
 
 // Lifecycle: the app gains or loses the foreground. Listeners tied to an owner.
 int addActivateListener(std::function<void()> fn, DisplayObject* owner);

@@ -125,6 +125,13 @@ const ArtDef* findArt(const std::string& name) {
     return it == lib.items.end() ? nullptr : &it->second;
 }
 
+std::vector<const ArtDef*> allArt() {
+    std::vector<const ArtDef*> out;
+    for (const auto& [name, def] : library().items)
+        out.push_back(&def);
+    return out;
+}
+
 // ---------------------------------------------------------------- ArtItem
 
 ArtItem::ArtItem(std::string itemName) : item_(std::move(itemName)) {

@@ -20,6 +20,7 @@ TTF_Font* openFont(int font, int px);
 namespace {
 
 constexpr std::uint64_t kEvictAfterFrames = 180;
+constexpr std::uint64_t kEvictBackgroundAfterFrames = 1200;
 
 SDL_Color sdlColor(Color c, double alpha) {
     double a = std::clamp(c.a * alpha, 0.0, 1.0);
@@ -27,10 +28,14 @@ SDL_Color sdlColor(Color c, double alpha) {
             static_cast<Uint8>(c.rgb & 0xFF), static_cast<Uint8>(std::floor(a * 255 + 0.5))};
 }
 
-// Scale steps art and text are rasterised at: 0.5, 1, 1.5, 2 (as halves).
-int scaleBucket(double k) {
-    return std::clamp(static_cast<int>(std::ceil(k * 2 - 1e-6)), 1, 4);
+// An item's own scale, in the half steps its art is rasterised at (0.5 to 4).
+double scaleStep(double k) {
+    return std::clamp(std::ceil(k * 2 - 1e-6), 1.0, 8.0) / 2;
 }
+
+// Art frames larger than this share of the field are backgrounds: drawn once
+// a shift shows them, not rasterised ahead of time.
+constexpr double kWarmUpMaxArea = Stage::kWidth * Stage::kHeight / 4.0;
 
 // Outline of a rectangle with rounded corners; the same number of points for
 // any radius, so two outlines can be stitched into a ring.
@@ -107,6 +112,11 @@ std::vector<int> triangulate(const std::vector<Point>& pts) {
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        maxTexW_ = info.max_texture_width;
+        maxTexH_ = info.max_texture_height;
+    }
 }
 
 SdlCanvas::~SdlCanvas() {
@@ -114,12 +124,21 @@ SdlCanvas::~SdlCanvas() {
 }
 
 void SdlCanvas::releaseTextures() {
-    for (auto& [k, c] : art_)
+    releaseArt();
+    for (auto& [k, c] : text_) {
+        sources_.erase(c.tex);
         if (c.tex) SDL_DestroyTexture(c.tex);
-    for (auto& [k, c] : text_)
-        if (c.tex) SDL_DestroyTexture(c.tex);
-    art_.clear();
+    }
     text_.clear();
+}
+
+void SdlCanvas::releaseArt() {
+    for (auto& [k, c] : art_) {
+        sources_.erase(c.tex);
+        if (c.tex) SDL_DestroyTexture(c.tex);
+    }
+    art_.clear();
+    warmed_ = 0;
 }
 
 void SdlCanvas::beginFrame() {
@@ -127,23 +146,98 @@ void SdlCanvas::beginFrame() {
     float sx = 1, sy = 1;
     SDL_RenderGetScale(renderer_, &sx, &sy);
     outScale_ = std::max<double>({sx, sy, 0.01});
+    // A new window size: the art is rasterised again at the new scale (in
+    // eighths, so a dragged window edge does not redo it at every pixel), and
+    // what was made for the old one would only take memory.
+    const double artScale = std::ceil(outScale_ * 8 - 1e-6) / 8;
+    if (artScale != artScale_) {
+        releaseArt();
+        artScale_ = artScale;
+    }
+    if (!recordPath_.empty()) {
+        record_ = std::fopen(recordPath_.c_str(), "w");
+        recordPath_.clear();
+        recorded_.clear();
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        if (record_) std::fprintf(record_, "O %d %d\n", w, h);
+    }
+}
+
+void SdlCanvas::geometry(SDL_Texture* tex, const SDL_Vertex* v, int nv, const int* idx, int ni) {
+    SDL_RenderGeometry(renderer_, tex, v, nv, idx, ni);
+    if (!record_) return;
+    int id = -1;
+    if (tex) {
+        auto [it, added] = recorded_.emplace(tex, static_cast<int>(recorded_.size()));
+        id = it->second;
+        if (added) std::fprintf(record_, "T %d %s\n", id, sources_[tex].c_str());
+    }
+    std::fprintf(record_, "G %s %d %d", tag_, id, nv);
+    for (int i = 0; i < nv; ++i)
+        std::fprintf(record_, " %.3f %.3f %d %d %d %d %.5f %.5f", v[i].position.x, v[i].position.y,
+                     v[i].color.r, v[i].color.g, v[i].color.b, v[i].color.a, v[i].tex_coord.x,
+                     v[i].tex_coord.y);
+    std::fprintf(record_, " %d", ni);
+    for (int i = 0; i < ni; ++i)
+        std::fprintf(record_, " %d", idx[i]);
+    std::fprintf(record_, "\n");
 }
 
 void SdlCanvas::endFrame() {
-    auto evict = [&](auto& cache) {
+    auto evict = [&](auto& cache, std::uint64_t unused, double minArea) {
         for (auto it = cache.begin(); it != cache.end();) {
-            if (frame_ - it->second.lastUsed > kEvictAfterFrames) {
-                if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+            const double area = static_cast<double>(it->second.w) * it->second.h;
+            if (frame_ - it->second.lastUsed > unused && area >= minArea) {
+                if (it->second.tex) {
+                    sources_.erase(it->second.tex);
+                    SDL_DestroyTexture(it->second.tex);
+                }
                 it = cache.erase(it);
             } else {
                 ++it;
             }
         }
     };
+    // Art stays: it is a bounded set, and rasterising it again stalls a
+    // frame. Only backgrounds of screens long gone are let go, so that
+    // visiting every airport does not keep them all.
     if (frame_ % 60 == 0) {
-        evict(text_);
-        evict(art_);
+        evict(text_, kEvictAfterFrames, 0);
+        evict(art_, kEvictBackgroundAfterFrames, kWarmUpMaxArea * artScale_ * artScale_);
     }
+    if (record_) {
+        std::fclose(record_);
+        record_ = nullptr;
+    }
+}
+
+void SdlCanvas::artPixelSize(const ArtFrame& fr, double itemScale, int& pw, int& ph) const {
+    double k = artScale_ * scaleStep(itemScale);
+    // Within what the renderer can hold; larger art is drawn a little soft.
+    if (maxTexW_ > 0 && fr.w * k > maxTexW_) k = maxTexW_ / fr.w;
+    if (maxTexH_ > 0 && fr.h * k > maxTexH_) k = maxTexH_ / fr.h;
+    pw = std::max(1, static_cast<int>(std::ceil(fr.w * k - 1e-6)));
+    ph = std::max(1, static_cast<int>(std::ceil(fr.h * k - 1e-6)));
+}
+
+bool SdlCanvas::warmUp() {
+    const std::vector<const ArtDef*> all = allArt();
+    std::size_t seen = 0;
+    for (const ArtDef* def : all) {
+        for (const ArtFrame& fr : def->frames) {
+            if (seen++ < warmed_) continue;
+            ++warmed_;
+            if (fr.file.empty() || fr.w <= 0 || fr.h <= 0 || fr.w * fr.h > kWarmUpMaxArea) continue;
+            int pw = 0, ph = 0;
+            artPixelSize(fr, 1, pw, ph);
+            std::string path = (std::filesystem::path(def->dir) / fr.file).string();
+            const std::size_t before = art_.size();
+            artTexture(path, pw, ph);
+            if (art_.size() != before) return true;  // one rasterisation per call
+        }
+    }
+    return false;
 }
 
 double SdlCanvas::pixelScale(const Matrix& m) const {
@@ -161,24 +255,34 @@ SdlCanvas::Cached* SdlCanvas::artTexture(const std::string& path, int pw, int ph
         it->second.lastUsed = frame_;
         return it->second.tex ? &it->second : nullptr;
     }
-    SDL_Surface* surf = nullptr;
+    SDL_Surface* loaded = nullptr;
     if (ext == ".svg") {
         if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
-            surf = IMG_LoadSizedSVG_RW(rw, std::max(pw, 1), std::max(ph, 1));
+            loaded = IMG_LoadSizedSVG_RW(rw, std::max(pw, 1), std::max(ph, 1));
             SDL_RWclose(rw);
         }
     } else {
-        surf = IMG_Load(path.c_str());
+        loaded = IMG_Load(path.c_str());
     }
+    SDL_Surface* surf =
+        loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
     Cached c;
     c.lastUsed = frame_;
     if (surf) {
         c.tex = SDL_CreateTextureFromSurface(renderer_, surf);
         c.w = surf->w;
         c.h = surf->h;
+        SDL_LockSurface(surf);
+        // The alpha byte of each ARGB pixel (the highest one).
+        const auto* alpha = static_cast<const unsigned char*>(surf->pixels) +
+                            (SDL_BYTEORDER == SDL_LIL_ENDIAN ? 3 : 0);
+        c.pieces = texturePieces(alpha, surf->w, surf->h, 4, surf->pitch);
+        SDL_UnlockSurface(surf);
         SDL_FreeSurface(surf);
         if (c.tex) {
-            SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
+            sources_[c.tex] = "art " + std::to_string(c.w) + " " + std::to_string(c.h) + " " + path;
+            SDL_SetTextureBlendMode(c.tex, c.mode);
             SDL_SetTextureScaleMode(c.tex, SDL_ScaleModeLinear);
         }
     }
@@ -193,7 +297,12 @@ SdlCanvas::Cached* SdlCanvas::artTexture(const std::string& path, int pw, int ph
 void SdlCanvas::drawTexturedQuad(SDL_Texture* tex, const Point q[4], Color tint, double alpha) {
     SDL_Color col = sdlColor(tint, alpha);
     if (col.a == 0) return;
-    const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    texturedQuad(tex, q, col, {0, 0, 1, 1});
+}
+
+void SdlCanvas::texturedQuad(SDL_Texture* tex, const Point q[4], SDL_Color col, SDL_FRect uvBox) {
+    const float u0 = uvBox.x, v0 = uvBox.y, u1 = uvBox.x + uvBox.w, v1 = uvBox.y + uvBox.h;
+    const float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) {
         v[i].position = {static_cast<float>(q[i].x), static_cast<float>(q[i].y)};
@@ -201,7 +310,7 @@ void SdlCanvas::drawTexturedQuad(SDL_Texture* tex, const Point q[4], Color tint,
         v[i].tex_coord = {uv[i][0], uv[i][1]};
     }
     const int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
+    geometry(tex, v, 4, idx, 6);
 }
 
 void SdlCanvas::fillTriangles(const std::vector<Point>& pts, const std::vector<int>& idx, Color c,
@@ -215,8 +324,8 @@ void SdlCanvas::fillTriangles(const std::vector<Point>& pts, const std::vector<i
         v[i].color = col;
         v[i].tex_coord = {0, 0};
     }
-    SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
-                       static_cast<int>(idx.size()));
+    geometry(nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+             static_cast<int>(idx.size()));
 }
 
 void SdlCanvas::fillConvex(const std::vector<Point>& pts, Color c, const Matrix& m, double alpha) {
@@ -293,12 +402,13 @@ void SdlCanvas::drawArt(const std::string& item, int frame, const Matrix& m, dou
     if (frame < 1 || frame > static_cast<int>(def->frames.size())) return;
     const ArtFrame& fr = def->frames[frame - 1];
     if (fr.file.empty() || fr.w <= 0 || fr.h <= 0) return;
-    int bucket = scaleBucket(pixelScale(m));
-    int pw = static_cast<int>(std::ceil(fr.w * bucket / 2.0));
-    int ph = static_cast<int>(std::ceil(fr.h * bucket / 2.0));
-    std::string path = !fr.baked.empty() && bucket == 2
-                           ? fr.baked
-                           : (std::filesystem::path(def->dir) / fr.file).string();
+    tag_ = def->name.c_str();
+    int pw = 0, ph = 0;
+    artPixelSize(fr, pixelScale(m) / outScale_, pw, ph);
+    // Drawn at 1:1, a frame the build baked loads as the bitmap it made.
+    const bool baked = !fr.baked.empty() && pw == static_cast<int>(std::lround(fr.w)) &&
+                       ph == static_cast<int>(std::lround(fr.h));
+    std::string path = baked ? fr.baked : (std::filesystem::path(def->dir) / fr.file).string();
     Cached* c = artTexture(path, pw, ph);
     if (!c) {
         placeholder(item, m, alpha);
@@ -307,7 +417,45 @@ void SdlCanvas::drawArt(const std::string& item, int frame, const Matrix& m, dou
     double x0 = -fr.originX, y0 = -fr.originY;
     Point q[4] = {m.apply({x0, y0}), m.apply({x0 + fr.w, y0}), m.apply({x0 + fr.w, y0 + fr.h}),
                   m.apply({x0, y0 + fr.h})};
-    drawTexturedQuad(c->tex, q, {0xFFFFFF, 1}, alpha);
+    drawPieces(*c, q, alpha);
+    tag_ = "shape";
+}
+
+void SdlCanvas::drawPieces(Cached& c, const Point q[4], double alpha) {
+    SDL_Color col = sdlColor({0xFFFFFF, 1}, alpha);
+    if (col.a == 0) return;
+    // Corners of the image map affinely, so any part of it maps the same way.
+    auto at = [&](double u, double v) {
+        return Point{q[0].x + (q[1].x - q[0].x) * u + (q[3].x - q[0].x) * v,
+                     q[0].y + (q[1].y - q[0].y) * u + (q[3].y - q[0].y) * v};
+    };
+    // Drawn pixel for pixel (upright, unscaled, on whole pixels) it needs no
+    // filtering, which a software renderer does much faster.
+    const double k = outScale_;
+    auto whole = [](double v) { return std::abs(v - std::floor(v + 0.5)) < 0.01; };
+    const bool upright = std::abs(q[1].y - q[0].y) < 1e-9 && std::abs(q[3].x - q[0].x) < 1e-9;
+    const bool oneToOne = upright && std::abs((q[1].x - q[0].x) * k - c.w) < 0.5 &&
+                          std::abs((q[3].y - q[0].y) * k - c.h) < 0.5 && whole(q[0].x * k) &&
+                          whole(q[0].y * k);
+    const SDL_ScaleMode scale = oneToOne ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    if (scale != c.scale) {
+        SDL_SetTextureScaleMode(c.tex, scale);
+        c.scale = scale;
+    }
+    for (const TexturePiece& p : c.pieces) {
+        const double u0 = static_cast<double>(p.x) / c.w, u1 = static_cast<double>(p.x + p.w) / c.w;
+        const double v0 = static_cast<double>(p.y) / c.h, v1 = static_cast<double>(p.y + p.h) / c.h;
+        const SDL_BlendMode mode =
+            p.opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        if (mode != c.mode) {
+            SDL_SetTextureBlendMode(c.tex, mode);
+            c.mode = mode;
+        }
+        const Point corners[4] = {at(u0, v0), at(u1, v0), at(u1, v1), at(u0, v1)};
+        texturedQuad(c.tex, corners, col,
+                     {static_cast<float>(u0), static_cast<float>(v0), static_cast<float>(u1 - u0),
+                      static_cast<float>(v1 - v0)});
+    }
 }
 
 void SdlCanvas::placeholder(const std::string& item, const Matrix& m, double alpha) {
@@ -340,6 +488,8 @@ SdlCanvas::Cached* SdlCanvas::lineTexture(const std::string& text, int font, int
             c.h = s->h;
             SDL_FreeSurface(s);
             if (c.tex) {
+                sources_[c.tex] =
+                    "text " + std::to_string(px) + " " + detail::fontPath(font) + " " + text;
                 SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
                 SDL_SetTextureScaleMode(c.tex, SDL_ScaleModeLinear);
             }
@@ -365,6 +515,7 @@ void SdlCanvas::drawTextLine(const std::string& text, int font, double size, Col
 
 void SdlCanvas::drawText(const TextField& tf, const Matrix& m, double alpha) {
     TextField::Layout lay = tf.layout();
+    tag_ = "text";
     if (tf.background) {
         Shape::Cmd bg;
         bg.kind = Shape::Cmd::FillRect;
@@ -388,7 +539,7 @@ void SdlCanvas::drawText(const TextField& tf, const Matrix& m, double alpha) {
         drawTextLine(line.text, static_cast<int>(tf.font), tf.size, tf.color, line.x, line.y, m,
                      alpha);
     // A caret after the text while the field has the focus (blinks with the game clock).
-    if (tf.input && tf.focused() && (now() / 500) % 2 == 0) {
+    if (tf.caretShown()) {
         double cx = lay.box.x + 2, cy = lay.box.y + 2;
         if (!lay.lines.empty()) {
             cx = lay.lines.back().x + lay.lines.back().w + 1;
@@ -403,6 +554,7 @@ void SdlCanvas::drawText(const TextField& tf, const Matrix& m, double alpha) {
         caret.color = tf.color;
         drawShape(caret, m, alpha);
     }
+    tag_ = "shape";
 }
 
 // ---------------------------------------------------------------- offscreen

@@ -271,6 +271,8 @@ class TextField : public DisplayObject {
     std::function<void()> onChange;
     void focus();
     bool focused() const;
+    // The caret shows after the text while focused, blinking on the game clock.
+    bool caretShown() const { return input && focused() && (now() / 500) % 2 == 0; }
 
     // Size of the laid-out text (uses the real font metrics when available).
     Point textSize() const;
@@ -388,5 +390,7 @@ struct ArtDef {
 // (<Item>/<file>.bmp), when it is there, for drawing at 1:1.
 bool loadArt(const std::string& assetsDir, const std::string& bakedDir = "");
 const ArtDef* findArt(const std::string& name);
+// Every loaded item, in name order.
+std::vector<const ArtDef*> allArt();
 
 }  // namespace plat

@@ -201,6 +201,13 @@ void Engine::advance(Ms ms) {
     clock_ = target;
 }
 
+Ms Engine::nextDue() const {
+    Ms due = static_cast<Ms>(frames_ + 1) * kFrameMs;
+    for (const Timer* t : timers_)
+        if (t->running_) due = std::min(due, t->due_);
+    return std::max(due, clock_);
+}
+
 void Engine::stepFrames(int n) {
     for (int i = 0; i < n; ++i)
         advance(kFrameMs);

@@ -108,6 +108,9 @@ class Engine {
 
     Ms clock() const { return clock_; }
     std::uint64_t frameCount() const { return frames_; }
+    // When the next frame tick or timer falls due on the clock: nothing can
+    // change before then unless input comes, so the main loop may sleep.
+    Ms nextDue() const;
 
     // Frame listeners run once per frame tick in the order they were added.
     // The returned id removes it; listeners tied to an owner also end when the

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr double kRadToDeg = 57.2957795785523;
 constexpr double kMaskX = -342;
 // Used only when Main holds no continuous-play interval.
 constexpr double kFallbackIntensityMs = 24000;
@@ -53,39 +52,6 @@ ShiftTable makeLevel1Table() {
         "Watch out for the light traffic entering at the top-right corner.  Departures WILL "
         "conflict.";
     return t;
-}
-
-// Smaller of the two angles between a heading and the bearing from one body to another.
-double relativeBearing(const Aircraft* from, const Aircraft* to) {
-    const double dx = to->body->x - from->body->x;
-    const double dy = to->body->y - from->body->y;
-    const double bearing = std::atan2(dy, dx) * kRadToDeg + 90;
-    double d = std::fmod(std::fabs(from->heading - bearing), 360.0);
-    if (d > 180) d = 360 - d;
-    return d;
-}
-
-void giveWay(Aircraft* a, const Aircraft* other) {
-    a->stopForTraffic = other->arrayPos;
-    a->storingHeadingAssignedBeforeGivingWay = true;
-    a->headingAssignedBeforeGivingWay = a->headingAssigned;
-    a->headingAssigned = a->heading;
-}
-
-void release(Aircraft* a, const Aircraft* other) {
-    if (a->storingHeadingAssignedBeforeGivingWay && a->stopForTraffic == other->arrayPos) {
-        a->stopForTraffic = -1;
-        a->storingHeadingAssignedBeforeGivingWay = false;
-        a->headingAssigned = a->headingAssignedBeforeGivingWay;
-    }
-}
-
-bool strictlyInsideBox(const Aircraft* a) {
-    return a->posX > 25 && a->posX < 975 && a->posY > 25 && a->posY < 700;
-}
-
-bool insideBoxOrEdge(const Aircraft* a) {
-    return a->posX >= 25 && a->posX <= 975 && a->posY >= 25 && a->posY <= 700;
 }
 
 }  // namespace
@@ -239,41 +205,8 @@ void Level1::clickBg() {
 // --- conflicts ---
 
 void Level1::checkForConflicts() {
-    const double giveWayDistance = table().giveWayDistance;
-    const std::size_t n = aircraftArray.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Aircraft* a = aircraftArray[i];
-        if (!a->active) continue;
-        for (std::size_t j = i + 1; j < n; ++j) {
-            Aircraft* b = aircraftArray[j];
-            if (!b->active) continue;
-            if (std::fabs(a->posX - b->posX) > 40 || std::fabs(a->posY - b->posY) > 40) continue;
-            if (a->speed == 0 && b->speed == 0) continue;
-
-            const double dx = a->body->x - b->body->x;
-            const double dy = a->body->y - b->body->y;
-            const double separation = std::sqrt(dx * dx + dy * dy);
-            const bool slowPair = a->speed <= 0.01 && b->speed <= 0.01;
-
-            if (separation < giveWayDistance && slowPair) {
-                const double bA = relativeBearing(a, b);
-                const double bB = relativeBearing(b, a);
-                if (bA < bB && !a->storingHeadingAssignedBeforeGivingWay) {
-                    giveWay(a, b);
-                } else if (bB < bA && !b->storingHeadingAssignedBeforeGivingWay) {
-                    giveWay(b, a);
-                }
-            } else if (separation < 16) {
-                if (strictlyInsideBox(a) && insideBoxOrEdge(b) &&
-                    std::fabs(a->altitude - b->altitude) <= 80) {
-                    collide(a, b);
-                }
-            } else if (separation > 24) {
-                release(a, b);
-                release(b, a);
-            }
-        }
-    }
+    conflicts_.run(aircraftArray, table().giveWayDistance,
+                   [this](Aircraft* a, Aircraft* b) { collide(a, b); });
 }
 
 void Level1::collide(Aircraft* a, Aircraft* b) {

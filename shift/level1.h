@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "shift/conflict_check.h"
 
 class Main;
 class Sounds;
@@ -223,6 +224,7 @@ class Level1 : public plat::Sprite {
     void setShadowFrames();
     std::unique_ptr<InfoBar> pendingInfoBar_;
     std::function<void()> pendingWeather_;
+    ConflictCheck conflicts_;
     int frameListener_ = 0;
     bool setUpDone_ = false;
     bool ended_ = false;

@@ -18,15 +18,7 @@ PLAY_Y=445
 e2e_need_x_tools
 e2e_make_work
 
-fail() {
-    echo "FAIL: $*"
-    if [ -f "$WORK/game.log" ]; then
-        echo "--- game output ---"
-        tail -n 40 "$WORK/game.log"
-    fi
-    [ -n "$OUT" ] && [ -f "$WORK/shot.png" ] && cp "$WORK/shot.png" "$OUT/e2e-failed.png"
-    exit 1
-}
+fail() { e2e_fail e2e-failed.png "$@"; }
 
 e2e_start_xvfb
 e2e_start_game 60
@@ -72,10 +64,4 @@ done
 [ -n "$changed" ] || fail "the screen did not change after clicking PLAY (difference ${DIFF:-?})"
 echo "after the click: difference ${DIFF}"
 
-# Close it as a desktop does (SDL turns SIGTERM into its quit event).
-kill -TERM "$GPID"
-STATUS=0
-wait "$GPID" || STATUS=$?
-GPID=""
-[ "$STATUS" -eq 0 ] || fail "exit status $STATUS after closing"
-echo "PASS"
+e2e_close_game

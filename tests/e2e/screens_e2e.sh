@@ -19,32 +19,18 @@ MENU_X=870 MENU_Y=643          # options: MENU
 e2e_need_x_tools
 e2e_make_work
 
-fail() {
-    echo "FAIL: $*"
-    [ -f "$WORK/game.log" ] && tail -n 40 "$WORK/game.log"
-    [ -n "$OUT" ] && [ -f "$WORK/shot.png" ] && cp "$WORK/shot.png" "$OUT/e2e-screens-failed.png"
-    exit 1
-}
+fail() { e2e_fail e2e-screens-failed.png "$@"; }
 
 e2e_start_xvfb
 e2e_start_game 30
 
 shot() { import -window "$WID" "$WORK/shot.png" 2>/dev/null; }
 # Pixels of the intro title's warm yellow in the whole window.
-title_px() {
-    convert "$WORK/shot.png" -fx "(r>0.9 && g>0.7 && g<0.92 && b>0.3 && b<0.63)" \
-        -format '%[fx:mean*w*h]' info:
-}
+title_px() { e2e_count_px "" "(r>0.9 && g>0.7 && g<0.92 && b>0.3 && b<0.63)"; }
 # Pixels of a check box's green tick in a 16 x 16 square at x, y.
-tick_px() {
-    convert "$WORK/shot.png" -crop "16x16+$(($1 - 8))+$(($2 - 8))" +repage \
-        -fx "(g>r+0.2 && g>b+0.15)" -format '%[fx:mean*w*h]' info:
-}
+tick_px() { e2e_count_px "16x16+$(($1 - 8))+$(($2 - 8))" "(g>r+0.2 && g>b+0.15)"; }
 # Near-white pixels there: the face of a check box.
-white_px() {
-    convert "$WORK/shot.png" -crop "14x14+$(($1 - 7))+$(($2 - 7))" +repage \
-        -fx "(r>0.93 && g>0.93 && b>0.93)" -format '%[fx:mean*w*h]' info:
-}
+white_px() { e2e_count_px "14x14+$(($1 - 7))+$(($2 - 7))" "(r>0.93 && g>0.93 && b>0.93)"; }
 # Waits until the probe command's value passes the awk test, or fails.
 wait_for() {
     local what=$1 test=$2
@@ -74,9 +60,4 @@ click $MENU_X $MENU_Y
 wait_for "intro again (no check box)" "v < 10" white_px $NIGHT_X $NIGHT_Y
 wait_for "intro title again" "v > 15000" title_px
 
-kill -TERM "$GPID"
-STATUS=0
-wait "$GPID" || STATUS=$?
-GPID=""
-[ "$STATUS" -eq 0 ] || fail "exit status $STATUS after closing"
-echo "PASS"
+e2e_close_game

@@ -30,9 +30,9 @@ e2e_cleanup() {
 
 # Xvfb picks a free display number itself and reports it; the game's
 # environment then points at it, with no sound card, a scratch store and
-# no score server.
+# no score server. $1, when given, is the screen size (default 1280x1024).
 e2e_start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     XPID=$!
     local num=""
     for _ in $(seq 1 150); do
@@ -63,4 +63,40 @@ e2e_start_game() {
         sleep 0.1
     done
     [ -n "$WID" ] || fail "no window named NUVO within $seconds s"
+}
+
+# Fails the check: says why, shows the game's last output and keeps the last
+# shot as $OUT/$1 when a screenshot folder was given.
+e2e_fail() {
+    local keep=$1
+    shift
+    echo "FAIL: $*"
+    if [ -f "$WORK/game.log" ]; then
+        echo "--- game output ---"
+        tail -n 40 "$WORK/game.log"
+    fi
+    [ -n "${OUT:-}" ] && [ -f "$WORK/shot.png" ] && cp "$WORK/shot.png" "$OUT/$keep"
+    exit 1
+}
+
+# Closes the game as a desktop does (SDL turns SIGTERM into its quit event);
+# it must exit with status 0.
+e2e_close_game() {
+    kill -TERM "$GPID"
+    local status=0
+    wait "$GPID" || status=$?
+    GPID=""
+    [ "$status" -eq 0 ] || fail "exit status $status after closing"
+    echo "PASS"
+}
+
+# Counts the pixels of the last shot ($WORK/shot.png) in a box ("WxH+X+Y",
+# or "" for all of it) that pass an ImageMagick -fx test.
+e2e_count_px() {
+    local box=$1 test=$2
+    if [ -n "$box" ]; then
+        convert "$WORK/shot.png" -crop "$box" +repage -fx "$test" -format '%[fx:mean*w*h]' info:
+    else
+        convert "$WORK/shot.png" -fx "$test" -format '%[fx:mean*w*h]' info:
+    fi
 }

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     }
     SDL_Window* window =
         SDL_CreateWindow("NUVO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1000, 725,
-                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     SDL_Renderer* renderer =
         window
             ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
     }
     SDL_RenderSetLogicalSize(renderer, 1000, 725);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_ShowWindow(window);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) Mix_OpenAudio(22050, AUDIO_S16SYS, 1, 512);
 
     auto frame = [&] {

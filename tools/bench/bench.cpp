@@ -3,11 +3,13 @@
 // scripted controller that gives every instruction through the aircraft's
 // control panel. Prints the wall time of the hour (update only), the time
 // per frame of update plus drawing to an offscreen software canvas, and the
-// peak memory of the process.
+// peak memory of the process. Then the cost of one frame tick with 10, 30
+// and 60 aircraft in play, to show how it grows with the count.
 //
-//   bench [--minutes N] [--draw-frames N] [--device]
+//   bench [--minutes N] [--draw-frames N] [--ticks N] [--device]
 //
 // --device loads the sound data through the (dummy) audio driver as well.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,8 +17,10 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "aircraft/aircraft.h"
+#include "bench_shift.h"
 #include "panel/control_panel.h"
 #include "platform/app.h"
 #include "platform/display.h"
@@ -26,6 +30,7 @@
 #include "shell/main.h"
 #include "shell/sounds.h"
 #include "shift/level1.h"
+#include "shift/shift_factory.h"
 #include "tools/replay/controller.h"
 
 namespace {
@@ -52,17 +57,82 @@ int countPanels(const plat::DisplayObject* item) {
     return n;
 }
 
+// Median wall time of a frame tick (update only, the controller included) with
+// about `inPlay` aircraft in play: continuous play at the crossing-runway
+// airport with a pool of 70, its own arrival timers stopped, topped up with
+// one arrival (of codes 1, 2 and 6 in turn) every 10 frames between ticks.
+// The mean count in play is returned through `meanInPlay`.
+double tickMicros(int inPlay, int ticks, double* meanInPlay) {
+    plat::Engine& engine = plat::Engine::get();
+    engine.resetForTests();
+    plat::seedRandom(1);
+    Main::shiftFactory() = [](int code, bool so, bool mu, bool vo, int score, double lives,
+                              int timerInstance, Sounds* sounds) {
+        std::unique_ptr<plat::DisplayObject> s =
+            makeShift(code, so, mu, vo, score, lives, timerInstance, sounds);
+        if (auto* l = dynamic_cast<Level1*>(s.get())) l->numPlanesAtStart = 70;
+        return s;
+    };
+    Main* main = plat::Stage::get().addChild(std::make_unique<Main>());
+    plat::DisplayObject* intro = main->current();
+    main->nextEvent(screen::kLevel1, 10);
+    if (intro) intro->destroy();
+    engine.collectGarbage();
+    auto* shift = dynamic_cast<Level1*>(main->current());
+    Main::shiftFactory() = nullptr;
+    if (!shift) return -1;
+    shift->timer0612->stop();
+    shift->timer36->stop();
+    ScriptedController controller(shift);
+    engine.addFrameListener([&] { controller.everyFrame(); }, shift);
+
+    const int codes[] = {1, 2, 6};
+    int nextCode = 0;
+    auto count = [&] {
+        int n = 0;
+        for (Aircraft* a : shift->aircraftArray)
+            n += a->active;
+        return n;
+    };
+    auto topUp = [&](int frame) {
+        if (frame % 10 == 0 && count() < inPlay) shift->spawn(codes[nextCode++ % 3]);
+    };
+    // Spread them out along the approaches first.
+    int frame = 0;
+    for (; frame < inPlay * 10 + 2000 && main->current() == shift; ++frame) {
+        topUp(frame);
+        engine.stepFrames(1);
+    }
+    std::vector<double> us;
+    long counted = 0;
+    for (int t = 0; t < ticks && main->current() == shift; ++t, ++frame) {
+        topUp(frame);
+        counted += count();
+        const Clock::time_point t0 = Clock::now();
+        engine.stepFrames(1);
+        us.push_back(msSince(t0) * 1000);
+    }
+    *meanInPlay = static_cast<double>(counted) / ticks;
+    engine.resetForTests();
+    // The median: this machine is shared, and the mean takes every hiccup.
+    std::nth_element(us.begin(), us.begin() + us.size() / 2, us.end());
+    return us.empty() ? -1 : us[us.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int minutes = 60;
     int drawFrames = 1201;
+    int ticks = 2000;
     bool device = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--minutes") && i + 1 < argc)
             minutes = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--draw-frames") && i + 1 < argc)
             drawFrames = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--ticks") && i + 1 < argc)
+            ticks = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--device"))
             device = true;
     }
@@ -75,17 +145,9 @@ int main(int argc, char** argv) {
     plat::seedRandom(1);
 
     plat::Engine& engine = plat::Engine::get();
-    Main* main = plat::Stage::get().addChild(std::make_unique<Main>());
-    main->continuousPlayIntensity = 10000;
-    plat::DisplayObject* intro = main->current();
-    main->nextEvent(screen::kLevel1, 10);
-    if (intro) intro->destroy();
-    engine.collectGarbage();
-    auto* shift = dynamic_cast<Level1*>(main->current());
-    if (!shift) {
-        std::fprintf(stderr, "bench: no shift\n");
-        return 1;
-    }
+    Main* main = addBenchMain();
+    Level1* shift = startBenchShift(main, "bench");
+    if (!shift) return 1;
     ScriptedController controller(shift);
     engine.addFrameListener([&] { controller.everyFrame(); });
 
@@ -144,5 +206,15 @@ int main(int argc, char** argv) {
         std::printf("update + draw:    no software canvas\n");
     std::printf("peak memory:      %.1f MB (VmHWM), sounds %s\n", peakKb() / 1024.0,
                 device ? "loaded through the dummy audio device" : "indexed without a device");
+
+    // 3. The frame tick by the count of aircraft in play.
+    for (int inPlay : {10, 30, 60}) {
+        if (ticks <= 0) break;
+        double mean = 0;
+        const double us = tickMicros(inPlay, ticks, &mean);
+        std::printf(
+            "tick, %2d in play:  %.1f us/tick (median, update only, mean %.1f in play, %d ticks)\n",
+            inPlay, us, mean, ticks);
+    }
     return 0;
 }
