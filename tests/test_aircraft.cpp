@@ -840,9 +840,13 @@ TEST_F(AircraftTest, PanelOpenWhenRemovedGoesWithTheAircraft) {
 // --- taxi requests and sounds ---
 
 TEST_F(AircraftTest, TaxiRequestsRepeatAndSpeakFromTheFourth) {
-    auto spoken = [&] {
+    // The voice the request was spoken in, 0 when it was not spoken.
+    auto spokenVoice = [&] {
         auto& q = main_->sounds->voiceArray;
-        return std::find(q.begin(), q.end(), "S_requestingTaxi") != q.end();
+        for (int v = 1; v <= Sounds::kPilotVoices; ++v)
+            if (std::find(q.begin(), q.end(), Sounds::inVoice("S_requestingTaxi", v)) != q.end())
+                return v;
+        return 0;
     };
     const struct {
         int code;
@@ -855,7 +859,7 @@ TEST_F(AircraftTest, TaxiRequestsRepeatAndSpeakFromTheFourth) {
         EXPECT_FALSE(a->requestingTaxiSymbol->mouseEnabled);
         EXPECT_EQ(a->requestingTaxiSymbol->currentFrame(), r.frame);
         EXPECT_EQ(a->requestingTaxiSymbol->x, a->posX);
-        EXPECT_EQ(spoken(), r.frame == 3);
+        EXPECT_EQ(spokenVoice(), r.frame == 3 ? Sounds::pilotVoice(a->ident) : 0);
         EXPECT_EQ(a->startTime, static_cast<double>(plat::now()));
     }
     EXPECT_EQ(main_->numTimesTaxiSymbolShown, 4);
@@ -864,7 +868,7 @@ TEST_F(AircraftTest, TaxiRequestsRepeatAndSpeakFromTheFourth) {
     main_->sounds->voiceArray.clear();
     Aircraft* a = spawn(5);
     EXPECT_EQ(a->requestingTaxiSymbol->currentFrame(), 3);
-    EXPECT_FALSE(spoken());
+    EXPECT_EQ(spokenVoice(), 0);
 }
 
 TEST_F(AircraftTest, AircraftSoundNeedsTheSoundSwitch) {
