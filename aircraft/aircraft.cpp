@@ -329,7 +329,8 @@ void Aircraft::addRoute(std::unique_ptr<RouteScript> route) {
 }
 
 void Aircraft::showBodyFrame(int offset) {
-    if (!body) return;
+    // An explosion under way always plays to its end.
+    if (!body || exploding) return;
     const bool night = p && p->night;
     body->gotoAndStop(night ? aircraftType + 5 : aircraftType + aircraftColor + offset);
 }
@@ -346,11 +347,43 @@ plat::Ms Aircraft::clockNow() const {
     return plat::now();
 }
 
+// --- stands ---
+
+void Aircraft::bookStand(const std::string& stand) {
+    if (!p) return;
+    if (bool* flag = p->standFlag(stand)) *flag = true;
+    parkingSpot = stand;
+    holdsStand = true;
+}
+
+void Aircraft::freeStand() {
+    DelegateClass::parkingAvailable(this, parkingSpot);
+    holdsStand = false;
+}
+
+void Aircraft::freePushbackArea() {
+    holdsPushbackArea = false;
+    if (!p) return;
+    if (parkingSpot == "apron2stand1") p->activeAreaApron2stand1 = false;
+    if (parkingSpot == "apron2stand3") p->activeAreaApron2stand3 = false;
+    if (parkingSpot == "apron2stand4") p->activeAreaApron2stand4 = false;
+}
+
 // --- flight plans ---
 
 void Aircraft::setFlightPlan(int code) {
     const SpawnRow* row = spawnRow(code);
     if (!row) row = spawnRow(0);
+
+    // 0. The previous flight gives back what it holds on the ground, and no
+    // one gives way to it any more (the conflict check releases only pairs
+    // still near each other).
+    if (holdsStand) freeStand();
+    if (holdsPushbackArea) freePushbackArea();
+    if (p) {
+        for (Aircraft* other : p->aircraftArray)
+            if (other != this && other->stopForTraffic == arrayPos) other->stopGivingWay();
+    }
 
     // 1. The previous route goes.
     removeRoute();
@@ -380,7 +413,8 @@ void Aircraft::setFlightPlan(int code) {
     altitudeChangeEnabled = row->glidePath;
     if (row->startClock) startTime = static_cast<double>(clockNow());
 
-    // 5. Art frames.
+    // 5. Art frames; a running explosion ends here.
+    exploding = false;
     showBodyFrame(0);
     if (shadow) {
         if (!p || p->shadows)
@@ -390,7 +424,6 @@ void Aircraft::setFlightPlan(int code) {
     }
 
     // 6. Nothing of the previous flight survives.
-    exploding = false;
     cantHoldShort = false;
     rememberHeadingAssigned = headingAssigned;
     if (body) {

@@ -71,6 +71,9 @@ struct AbortRow {
     double speed;
     int checkpoint;
     double thldX, thldY;
+    // The runway heading it turns onto, for a roll aborted while still
+    // turning onto the runway; none where the runway exits keep it.
+    std::optional<double> runwayHeading = std::nullopt;
 };
 
 // Reference time of a finished flight, by plan and stand.
@@ -138,6 +141,12 @@ class Aircraft : public plat::Sprite {
     std::string changingRunwayStatus = "normal";
     bool altitudeChangeEnabled = false;
     std::string parkingSpot;
+    // The stand named by parkingSpot is booked for this flight, from its
+    // booking until the route gives it back; a flight that ends any other way
+    // gives it back when it ends.
+    bool holdsStand = false;
+    // Likewise the west-apron pushback area of its stand, during a pushback.
+    bool holdsPushbackArea = false;
     double speedAdjusted = 1;
     double rememberSpeed = 0;
     double startTime = 0;
@@ -155,6 +164,11 @@ class Aircraft : public plat::Sprite {
     virtual void altitudeChange();
     void headingChange();
     virtual void moveAircraft();
+
+    // --- stands ---
+    void bookStand(const std::string& stand);
+    void freeStand();
+    void freePushbackArea();
 
     // --- flight plans ---
     virtual void setFlightPlan(int code);
@@ -177,6 +191,8 @@ class Aircraft : public plat::Sprite {
     virtual void holdShort();
     virtual void crossRunway();
     virtual void continueTaxiing();
+    // Rolls on with the heading it had before it gave way.
+    void stopGivingWay();
     virtual void speedUp();
     virtual void slowDown();
     virtual void makeThreeSixty(const std::string& direction);

@@ -222,7 +222,11 @@ bool Aircraft2::isClimbPlan(const std::string& plan) const {
 }
 
 void Aircraft2::touchDown() {
-    // Every approach gate has already moved the index on; no fallback here.
+    // A jet that passed its approach gate without meeting it (after a late
+    // runway change) rolls out from the first roll-out checkpoint, as on the
+    // east flow; else it would roll off the field for ever.
+    if ((flightPlan == "24arrival" || flightPlan == "30arrival") && hitTestCounter < 3)
+        hitTestCounter = 3;
     altitude = 0;
     altitudeChangeEnabled = false;
     refreshOpenPanel();

@@ -123,9 +123,9 @@ ParallelAircraftTable makeEast() {
     t.handOverApron2 = {"", 2, "04rarrival", 0, 0, 220};
     t.handOverOther = {"", 1, "04larrival", 0, 0, 220};
     t.aborts = {
-        {"04ldeparture", 1, "04larrival", 0.01, 5, 0, 0},
-        {"04rdeparture", 2, "04rarrival", 0.01, 5, 0, 0},
-        {"09departure", 6, "09arrival", 0.006, 6, 0, 0},
+        {"04ldeparture", 1, "04larrival", 0.01, 5, 0, 0, 40},
+        {"04rdeparture", 2, "04rarrival", 0.01, 5, 0, 0, 40},
+        {"09departure", 6, "09arrival", 0.006, 6, 0, 0, 90},
     };
     t.pay = payRows(t);
     t.shadowDist = 0.1;
@@ -210,9 +210,9 @@ ParallelAircraftTable makeWest() {
     t.handOverApron2 = {"", 1, "22larrival", 0, 0, 40};
     t.handOverOther = {"", 2, "22rarrival", 0, 0, 40};
     t.aborts = {
-        {"22ldeparture", 1, "22larrival", 0.01, 5, 0, 0},
-        {"22rdeparture", 2, "22rarrival", 0.01, 5, 0, 0},
-        {"27departure", 6, "27arrival", 0.006, 6, 0, 0},
+        {"22ldeparture", 1, "22larrival", 0.01, 5, 0, 0, 220},
+        {"22rdeparture", 2, "22rarrival", 0.01, 5, 0, 0, 220},
+        {"27departure", 6, "27arrival", 0.006, 6, 0, 0, 270},
     };
     t.pay = payRows(t);
     t.shadowDist = -0.1;

@@ -100,6 +100,7 @@ void Aircraft_Emr::setFlightPlan(int code) {
     removeFlame();
     makeUnNoticeable();
     hitDamagedArea = false;
+    veeringOff = false;
 
     Aircraft::setFlightPlan(code);
 
@@ -185,14 +186,6 @@ void Aircraft_Emr::showRequestingTaxiSymbol(const std::string& side) {
         return;
     }
     Aircraft::showRequestingTaxiSymbol(side);
-}
-
-void Aircraft_Emr::explosionComplete() {
-    // A wreck that was unloading on the south apron leaves its stand free.
-    if (flightPhase == "loading" && parkingSpot.rfind("apron1stand", 0) == 0 && p) {
-        if (bool* flag = p->standFlag(parkingSpot)) *flag = false;
-    }
-    Aircraft::explosionComplete();
 }
 
 void Aircraft_Emr::deletePlane() {

@@ -24,12 +24,14 @@ class Aircraft_Emr : public Aircraft {
     plat::ArtItem* noticeMe = nullptr;
     // Has touched the tornado's damaged point in this flight.
     bool hitDamagedArea = false;
+    // The wipeout between leaving runway 06 and its crash: out of control,
+    // it meets no one on its way to the terminal.
+    bool veeringOff = false;
 
     Level1_Emr* emrShift() const;
 
     void setFlightPlan(int code) override;
     void showRequestingTaxiSymbol(const std::string& side) override;
-    void explosionComplete() override;
     void deletePlane() override;
 
     void makeNoticeable();

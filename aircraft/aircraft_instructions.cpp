@@ -17,12 +17,12 @@ void Aircraft::commenceTaxi(std::optional<int> runway) {
     else if (runway == 36)
         flightPlan = "36departure";
     // The west apron's stands are free as soon as the pushback starts.
-    if (apron == 2) DelegateClass::parkingAvailable(this, parkingSpot);
+    if (apron == 2) freeStand();
     startTaxiing();
     if (p) {
-        if (parkingSpot == "apron2stand1") p->activeAreaApron2stand1 = true;
-        if (parkingSpot == "apron2stand3") p->activeAreaApron2stand3 = true;
-        if (parkingSpot == "apron2stand4") p->activeAreaApron2stand4 = true;
+        if (parkingSpot == "apron2stand1") p->activeAreaApron2stand1 = holdsPushbackArea = true;
+        if (parkingSpot == "apron2stand3") p->activeAreaApron2stand3 = holdsPushbackArea = true;
+        if (parkingSpot == "apron2stand4") p->activeAreaApron2stand4 = holdsPushbackArea = true;
         Aircraft* held = p->apron2holdingAircraft;
         if (held && !p->activeAreaApron2stand3 && !p->activeAreaApron2stand4) {
             held->speed = 0.006;
@@ -110,6 +110,10 @@ void Aircraft::clearedToCross(const char* phase) {
 }
 
 void Aircraft::continueTaxiing() {
+    stopGivingWay();
+}
+
+void Aircraft::stopGivingWay() {
     stopForTraffic = -1;
     storingHeadingAssignedBeforeGivingWay = false;
     headingAssigned = headingAssignedBeforeGivingWay;
@@ -154,8 +158,9 @@ void Aircraft::makeThreeSixty(const std::string& direction) {
 }
 
 void Aircraft::threeSixty() {
+    // The circle pauses, its end included: the explosion runs on to its end.
+    if (exploding) return;
     if (threeSixtyCounter <= 360) {
-        if (exploding) return;  // the circle pauses and never ends
         ++threeSixtyCounter;
         const bool left = threeSixtyDirection == "left";
         heading += left ? -1 : 1;
@@ -204,6 +209,7 @@ void Aircraft::abortTakeOff() {
         if (flightPlan != row.plan) continue;
         changeFlightPlan(row.code, posX, posY, row.speed, row.arrivalPlan, "committedToLand",
                          heading, altitude, row.thldX, row.thldY);
+        if (row.runwayHeading) headingAssigned = rememberHeadingAssigned = *row.runwayHeading;
         hitTestCounter = row.checkpoint;
         break;
     }

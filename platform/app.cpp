@@ -341,6 +341,14 @@ void AppWindow::run(double seconds) {
     }
 }
 
+// Microseconds since the epoch, so a script can subtract its launch time.
+static void reportFirstFrame() {
+    auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    std::printf("first-frame-us %lld\n", static_cast<long long>(us.count()));
+    std::fflush(stdout);
+}
+
 int runApp(const AppOptions& opts, std::function<std::unique_ptr<DisplayObject>()> makeRoot) {
     std::unique_ptr<AppWindow> window;
     // However runApp is left: sounds stop, then the window goes, then SDL.
@@ -356,14 +364,19 @@ int runApp(const AppOptions& opts, std::function<std::unique_ptr<DisplayObject>(
     window = AppWindow::open(opts.title);
     if (!window) return 1;
     setAssetsDir(opts.assetsDir);
-    loadArt(opts.assetsDir);
+    loadArt(opts.assetsDir, opts.bakedArtDir);
     SoundSystem::init(opts.soundDir, true);
     seedRandom(
         static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
         SDL_GetPerformanceCounter());
 
     Stage::get().addChild(makeRoot());
-    window->run();
+    if (opts.exitAfterFirstFrame) {
+        window->present(true);
+        reportFirstFrame();
+    } else {
+        window->run();
+    }
     return 0;
 }
 

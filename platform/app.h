@@ -13,9 +13,13 @@ namespace plat {
 
 struct AppOptions {
     std::string title = "NUVO";
-    std::string assetsDir;  // source assets (art, fonts)
-    std::string soundDir;   // generated sounds
+    std::string assetsDir;    // source assets (art, fonts)
+    std::string soundDir;     // generated sounds
+    std::string bakedArtDir;  // art frames the build rasterised
     std::string scoreServer;
+    // Start-up benchmark: print the wall-clock time of the first presented
+    // frame and leave the loop.
+    bool exitAfterFirstFrame = false;
 };
 
 // Runs the game: creates the window (1000 x 725) and audio, loads art and

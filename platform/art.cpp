@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "platform/app.h"
 #include "platform/display.h"
@@ -28,7 +29,8 @@ bool readPair(const nlohmann::json& j, double& a, double& b) {
     return true;
 }
 
-bool parseItem(const std::filesystem::path& file, ArtDef& def, std::string& why) {
+bool parseItem(const std::filesystem::path& file, const std::filesystem::path& bakedDir,
+               ArtDef& def, std::string& why) {
     std::ifstream in(file);
     nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
@@ -48,8 +50,9 @@ bool parseItem(const std::filesystem::path& file, ArtDef& def, std::string& why)
         why = "no frames";
         return false;
     }
+    std::set<std::string> checked;
     for (const auto& f : j["frames"]) {
-        ArtFrame fr{"", w, h, ox, oy};
+        ArtFrame fr{"", w, h, ox, oy, ""};
         if (f.is_string()) {
             fr.file = f.get<std::string>();
             if (fr.file.empty()) fr.w = fr.h = 0;  // an empty frame has no box
@@ -63,11 +66,18 @@ bool parseItem(const std::filesystem::path& file, ArtDef& def, std::string& why)
                 why = "bad frame origin";
                 return false;
             }
+            if (f.value("baked", false) && !bakedDir.empty()) {
+                auto bmp =
+                    bakedDir / def.name / std::filesystem::path(fr.file).replace_extension(".bmp");
+                if (std::filesystem::exists(bmp)) fr.baked = bmp.string();
+            }
         } else {
             why = "bad frame entry";
             return false;
         }
-        if (!fr.file.empty() && !std::filesystem::exists(file.parent_path() / fr.file))
+        // Frames repeat files (an animation holds a drawing): look at each once.
+        if (!fr.file.empty() && checked.insert(fr.file).second &&
+            !std::filesystem::exists(file.parent_path() / fr.file))
             why += (why.empty() ? "missing " : ", ") + fr.file;
         def.frames.push_back(fr);
     }
@@ -83,7 +93,7 @@ bool parseItem(const std::filesystem::path& file, ArtDef& def, std::string& why)
 
 }  // namespace
 
-bool loadArt(const std::string& assetsDir) {
+bool loadArt(const std::string& assetsDir, const std::string& bakedDir) {
     namespace fs = std::filesystem;
     ArtLibrary& lib = library();
     lib.loaded = true;
@@ -101,7 +111,7 @@ bool loadArt(const std::string& assetsDir) {
         def.name = entry.path().filename().string();
         def.dir = entry.path().string();
         std::string why;
-        bool ok = parseItem(file, def, why);
+        bool ok = parseItem(file, bakedDir, def, why);
         if (!why.empty()) trace("art: " + file.string() + ": " + why);
         if (ok) lib.items[def.name] = std::move(def);
     }

@@ -397,7 +397,10 @@ void SdlCanvas::drawArt(const std::string& item, int frame, const Matrix& m, dou
     tag_ = def->name.c_str();
     int pw = 0, ph = 0;
     artPixelSize(fr, pixelScale(m) / outScale_, pw, ph);
-    std::string path = (std::filesystem::path(def->dir) / fr.file).string();
+    // Drawn at 1:1, a frame the build baked loads as the bitmap it made.
+    const bool baked = !fr.baked.empty() && pw == static_cast<int>(std::lround(fr.w)) &&
+                       ph == static_cast<int>(std::lround(fr.h));
+    std::string path = baked ? fr.baked : (std::filesystem::path(def->dir) / fr.file).string();
     Cached* c = artTexture(path, pw, ph);
     if (!c) {
         placeholder(item, m, alpha);

@@ -376,6 +376,7 @@ struct ArtFrame {
     std::string file;  // SVG or PNG, relative to the item's folder; "" draws nothing
     double w = 0, h = 0;
     double originX = 0, originY = 0;  // where the item's (0, 0) lies in the image
+    std::string baked;                // the build's bitmap of the frame at 1:1, when there is one
 };
 struct ArtDef {
     std::string name;
@@ -385,7 +386,9 @@ struct ArtDef {
 };
 // Loads every assets/art/*/item.json below `assetsDir`. Returns false (and
 // traces why) when the folder is missing; items then draw as placeholders.
-bool loadArt(const std::string& assetsDir);
+// Frames marked "baked" use the bitmap the build made of them in `bakedDir`
+// (<Item>/<file>.bmp), when it is there, for drawing at 1:1.
+bool loadArt(const std::string& assetsDir, const std::string& bakedDir = "");
 const ArtDef* findArt(const std::string& name);
 // Every loaded item, in name order.
 std::vector<const ArtDef*> allArt();

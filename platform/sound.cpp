@@ -7,6 +7,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -29,10 +30,23 @@ struct SoundAccess {
 namespace {
 
 constexpr int kMixChannels = 32;
+constexpr int kMusicChannel = kMixChannels;  // a channel's mixChannel_ while it plays music
+// Samples kept loaded at most; the least recently played that are not
+// playing go first. Every clip of every pilot would take about 20 MB, and
+// loading one again costs a fraction of a millisecond.
+constexpr std::size_t kLoadedBudgetBytes = 4u << 20;
 
+// Items are found at start-up but read when first asked for: the header for
+// the length, the samples when first played. The first frame waits for none
+// of them, and only what a session plays lately takes memory.
 struct SoundItem {
-    double lengthMs = 0;
+    std::string path;
+    bool stream = false;   // streamed from its file as SDL_mixer music
+    double lengthMs = -1;  // < 0: header not read yet
+    bool loadTried = false;
+    std::uint64_t lastPlayed = 0;
     UniqueChunk chunk;
+    UniqueMusic music;
 };
 
 struct SoundState {
@@ -41,7 +55,10 @@ struct SoundState {
     bool audible = false;
     std::vector<Channel> live;  // playing channels, kept until they end
     std::vector<SoundChannel*> mixOwner = std::vector<SoundChannel*>(kMixChannels, nullptr);
+    SoundChannel* musicOwner = nullptr;
     std::set<std::string> toldMissing;
+    std::size_t loadedBytes = 0;
+    std::uint64_t plays = 0;
 };
 
 SoundState& state() {
@@ -81,9 +98,9 @@ void openDevice(SoundState& s) {
     if (s.deviceOpen) return;
     auto tryOpen = [] {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-        // The generated items are 22050 Hz; mixing at that rate keeps every
-        // loaded chunk at half the size a 44.1 kHz device would need.
-        if (Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
+        // The generated items are 16-bit mono at 22050 Hz. Mixing in that
+        // format loads them as they are, with no converted copy per chunk.
+        if (Mix_OpenAudio(22050, AUDIO_S16SYS, 1, 512) != 0) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
@@ -101,8 +118,22 @@ void openDevice(SoundState& s) {
     if (s.deviceOpen) Mix_AllocateChannels(kMixChannels);
 }
 
+void closeDevice(SoundState& s) {
+    if (!s.deviceOpen) return;
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    s.deviceOpen = false;
+    s.audible = false;
+}
+
 void releaseMix(SoundChannel* ch, int mixChannel, bool halt) {
     SoundState& s = state();
+    if (mixChannel == kMusicChannel) {
+        if (s.musicOwner != ch) return;
+        s.musicOwner = nullptr;
+        if (halt && s.deviceOpen) Mix_HaltMusic();
+        return;
+    }
     if (mixChannel < 0 || mixChannel >= kMixChannels || s.mixOwner[mixChannel] != ch) return;
     s.mixOwner[mixChannel] = nullptr;
     if (halt && s.deviceOpen) Mix_HaltChannel(mixChannel);
@@ -117,6 +148,65 @@ Channel unlist(SoundChannel* ch) {
     Channel keep = std::move(*it);
     s.live.erase(it);
     return keep;
+}
+
+double lengthOf(SoundItem& item) {
+    if (item.lengthMs >= 0) return item.lengthMs;
+    item.lengthMs = std::max(0.0, wavLengthMs(item.path));
+    return item.lengthMs;
+}
+
+bool chunkPlaying(const Mix_Chunk* chunk) {
+    for (int c = 0; c < kMixChannels; ++c)
+        if (Mix_Playing(c) && Mix_GetChunk(c) == chunk) return true;
+    return false;
+}
+
+// Frees the least recently played chunks, none of them playing, until the
+// loaded samples fit the budget again.
+void keepWithinBudget(SoundState& s, const SoundItem& keep) {
+    while (s.loadedBytes > kLoadedBudgetBytes) {
+        SoundItem* oldest = nullptr;
+        for (auto& [name, item] : s.items)
+            if (item.chunk && &item != &keep && !chunkPlaying(item.chunk.get()) &&
+                (!oldest || item.lastPlayed < oldest->lastPlayed))
+                oldest = &item;
+        if (!oldest) return;
+        s.loadedBytes -= oldest->chunk->alen;
+        oldest->chunk.reset();
+        oldest->loadTried = false;
+    }
+}
+
+// Loads the samples (or opens the stream) when played; false without them.
+bool loadItem(SoundState& s, SoundItem& item) {
+    if (!s.deviceOpen) return false;
+    item.lastPlayed = ++s.plays;
+    if (!item.loadTried) {
+        item.loadTried = true;
+        if (item.stream) {
+            item.music.reset(Mix_LoadMUS(item.path.c_str()));
+        } else {
+            item.chunk.reset(Mix_LoadWAV(item.path.c_str()));
+            if (item.chunk) {
+                s.loadedBytes += item.chunk->alen;
+                keepWithinBudget(s, item);
+            }
+        }
+        if (!item.chunk && !item.music) warn("sound: cannot load " + item.path);
+    }
+    return item.chunk || item.music;
+}
+
+void listItems(SoundState& s, const std::filesystem::path& dir, bool stream) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        if (entry.path().extension() != ".wav") continue;
+        SoundItem item;
+        item.path = entry.path().string();
+        item.stream = stream;
+        s.items[entry.path().stem().string()] = std::move(item);
+    }
 }
 
 }  // namespace
@@ -137,30 +227,18 @@ bool SoundSystem::init(const std::string& dir, bool withDevice) {
     namespace fs = std::filesystem;
     SoundState& s = state();
     shutdown();
-    if (withDevice) openDevice(s);
+    if (withDevice)
+        openDevice(s);
+    else
+        closeDevice(s);
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
         warn("sound: no folder " + dir + "; every sound is missing");
         return false;
     }
-    for (const auto& entry : fs::directory_iterator(dir, ec)) {
-        if (entry.path().extension() != ".wav") continue;
-        SoundItem item;
-        item.lengthMs = wavLengthMs(entry.path());
-        if (s.deviceOpen) {
-            item.chunk.reset(Mix_LoadWAV(entry.path().string().c_str()));
-            if (!item.chunk) warn("sound: cannot load " + entry.path().string());
-        }
-        if (item.lengthMs <= 0 && item.chunk) {
-            int freq = 0, channels = 0;
-            Uint16 format = 0;
-            Mix_QuerySpec(&freq, &format, &channels);
-            int bytes = SDL_AUDIO_BITSIZE(format) / 8;
-            if (freq > 0 && channels > 0 && bytes > 0)
-                item.lengthMs = item.chunk->alen * 1000.0 / (freq * channels * bytes);
-        }
-        s.items[entry.path().stem().string()] = std::move(item);
-    }
+    listItems(s, dir, false);
+    // Long items (the music) wait in their own folder to be streamed.
+    listItems(s, fs::path(dir) / "music", true);
     return true;
 }
 
@@ -168,6 +246,11 @@ void SoundSystem::shutdown() {
     SoundState& s = state();
     stopAllSounds();
     s.items.clear();
+    s.loadedBytes = 0;
+}
+
+std::size_t SoundSystem::loadedSampleBytes() {
+    return state().loadedBytes;
 }
 
 bool SoundSystem::audible() {
@@ -182,16 +265,26 @@ Channel playSound(const std::string& name, int plays) {
         return nullptr;
     }
     plays = std::max(plays, 1);
+    SoundItem& item = it->second;
     auto ch = std::make_shared<SoundChannel>();
-    if (s.deviceOpen && it->second.chunk) {
-        int mc = Mix_PlayChannel(-1, it->second.chunk.get(), plays - 1);
-        if (mc >= 0 && mc < kMixChannels) {
-            SoundAccess::mix(*ch) = mc;
-            s.mixOwner[mc] = ch.get();
+    if (loadItem(s, item)) {
+        if (item.music) {
+            // Mix_PlayMusic counts plays, not repeats.
+            if (Mix_PlayMusic(item.music.get(), plays) == 0) {
+                if (s.musicOwner) SoundAccess::mix(*s.musicOwner) = -1;  // replaced
+                SoundAccess::mix(*ch) = kMusicChannel;
+                s.musicOwner = ch.get();
+            }
+        } else {
+            int mc = Mix_PlayChannel(-1, item.chunk.get(), plays - 1);
+            if (mc >= 0 && mc < kMixChannels) {
+                SoundAccess::mix(*ch) = mc;
+                s.mixOwner[mc] = ch.get();
+            }
         }
     }
     auto& end = SoundAccess::end(*ch);
-    end = std::make_unique<Timer>(it->second.lengthMs * plays, 1);
+    end = std::make_unique<Timer>(lengthOf(item) * plays, 1);
     SoundChannel* raw = ch.get();
     end->onComplete = [raw] {
         Channel keep = unlist(raw);
@@ -210,7 +303,7 @@ Channel playSound(const std::string& name, int plays) {
 
 double soundLengthMs(const std::string& name) {
     auto it = state().items.find(name);
-    return it == state().items.end() ? 0 : it->second.lengthMs;
+    return it == state().items.end() ? 0 : lengthOf(it->second);
 }
 
 bool soundExists(const std::string& name) {
@@ -223,8 +316,12 @@ std::size_t playingSounds() {
 
 void stopAllSounds() {
     SoundState& s = state();
-    if (s.deviceOpen) Mix_HaltChannel(-1);
+    if (s.deviceOpen) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+    }
     std::fill(s.mixOwner.begin(), s.mixOwner.end(), nullptr);
+    s.musicOwner = nullptr;
     std::vector<Channel> all = std::move(s.live);
     s.live.clear();
     for (auto& ch : all) {

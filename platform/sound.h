@@ -30,12 +30,18 @@ class SoundChannel {
 using Channel = std::shared_ptr<SoundChannel>;
 
 struct SoundSystem {
-    // Loads every .wav of `dir` as a sound item named after the file (without
-    // extension). With `withDevice` false (tests, or no audio device) nothing
-    // is heard, but lengths and completions behave the same.
+    // Finds every .wav of `dir` as a sound item named after the file (without
+    // extension), and those of `dir`/music as items streamed from their file
+    // (one plays at a time). Nothing is read yet: an item's header is read
+    // when its length is first asked for, its samples when first played. With
+    // `withDevice` false (tests, or no audio device) nothing is heard, but
+    // lengths and completions behave the same.
     static bool init(const std::string& dir, bool withDevice);
     static void shutdown();
     static bool audible();
+    // Bytes of samples loaded now; the player keeps them within a few MB by
+    // freeing the least recently played items that are not playing.
+    static std::size_t loadedSampleBytes();
 };
 
 // Plays a named item `plays` times in a row (1 = once); nullptr when the item

@@ -261,23 +261,18 @@ Op fauxBackup() {
 }
 
 Op freeStand() {
-    return op([](RouteScript& s) { DelegateClass::parkingAvailable(s.p, s.p->parkingSpot); });
+    return op([](RouteScript& s) { s.p->freeStand(); });
 }
 
 Op freeSmallStand() {
     return op([](RouteScript& s) {
-        if (s.p->parkingSpot == "apron3stand1") s.gp->apron3stand1 = false;
-        if (s.p->parkingSpot == "apron3stand2") s.gp->apron3stand2 = false;
+        const std::string& stand = s.p->parkingSpot;
+        if (stand == "apron3stand1" || stand == "apron3stand2") s.p->freeStand();
     });
 }
 
 Op clearPushbackArea() {
-    return op([](RouteScript& s) {
-        const std::string& stand = s.p->parkingSpot;
-        if (stand == "apron2stand1") s.gp->activeAreaApron2stand1 = false;
-        if (stand == "apron2stand3") s.gp->activeAreaApron2stand3 = false;
-        if (stand == "apron2stand4") s.gp->activeAreaApron2stand4 = false;
-    });
+    return op([](RouteScript& s) { s.p->freePushbackArea(); });
 }
 
 Op release(int apron) {

@@ -81,8 +81,7 @@ void ArrivalScript::holdAtApron(int apron) {
 }
 
 void ArrivalScript::takeStand(const std::string& stand, int index) {
-    if (bool* flag = gp->standFlag(stand)) *flag = true;
-    p->parkingSpot = stand;
+    p->bookStand(stand);
     p->hitTestCounter = index;
 }
 

@@ -6,6 +6,10 @@
 #include <memory>
 #include <string>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "platform/app.h"
 #include "platform/engine.h"
 #include "shell/main.h"
@@ -28,6 +32,12 @@ std::string findDir(const std::string& preferred, const char* argv0, const char*
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Pictures pass through buffers of megabytes on their way to textures.
+    // glibc's moving mmap threshold would put them on the heap after the
+    // first one is freed, and keep that memory; a fixed one hands it back.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     plat::AppOptions opts;
     if (const char* env = std::getenv("NUVO_SCORE_SERVER")) opts.scoreServer = env;
     bool debugFlag = false;
@@ -43,8 +53,10 @@ int main(int argc, char** argv) {
             opts.scoreServer = argv[++i];
         } else if (arg.rfind("--score-server=", 0) == 0) {
             opts.scoreServer = arg.substr(std::strlen("--score-server="));
+        } else if (arg == "--exit-after-first-frame") {
+            opts.exitAfterFirstFrame = true;
         } else if (arg == "--help" || arg == "-h") {
-            std::cout << "usage: nuvo [--score-server URL] [--debug]\n";
+            std::cout << "usage: nuvo [--score-server URL] [--debug] [--exit-after-first-frame]\n";
             return 0;
         } else {
             std::cerr << "nuvo: ignoring unknown option " << arg << "\n";
@@ -56,6 +68,7 @@ int main(int argc, char** argv) {
     const char* argv0 = argc > 0 ? argv[0] : nullptr;
     opts.assetsDir = findDir(NUVO_SOURCE_DIR "/assets", argv0, "assets");
     opts.soundDir = findDir(NUVO_SOUND_DIR, argv0, "sounds");
+    opts.bakedArtDir = findDir(NUVO_BAKED_ART_DIR, argv0, "art");
 
     return plat::runApp(opts, [] { return std::make_unique<NUVO>(); });
 }

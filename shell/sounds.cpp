@@ -67,6 +67,21 @@ Sounds::~Sounds() {
     if (crashSoundChannel) crashSoundChannel->onComplete = nullptr;
 }
 
+int Sounds::pilotVoice(const std::string& callSign) {
+    auto voiceIn = [&](const auto& list) {
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (callSign == list[i]) return static_cast<int>(i % kPilotVoices) + 1;
+        return 0;
+    };
+    if (int v = voiceIn(DelegateClass::kLargeCallSigns)) return v;
+    if (int v = voiceIn(DelegateClass::kSmallCallSigns)) return v;
+    return 1;
+}
+
+std::string Sounds::inVoice(const std::string& clip, int voice) {
+    return clip + "_v" + std::to_string(std::clamp(voice, 1, kPilotVoices));
+}
+
 std::string Sounds::callSignClip(const std::string& callSign) {
     bool known = false;
     for (const char* c : DelegateClass::kSmallCallSigns)
@@ -74,21 +89,24 @@ std::string Sounds::callSignClip(const std::string& callSign) {
     for (const char* c : DelegateClass::kLargeCallSigns)
         known = known || callSign == c;
     if (!known) return "";
-    if (callSign.rfind("BLU", 0) == 0) return "S_blue" + callSign.substr(3);
     std::string clip = "S_";
-    for (char ch : callSign)
-        clip += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return clip;
+    if (callSign.rfind("BLU", 0) == 0) {
+        clip += "blue" + callSign.substr(3);
+    } else {
+        for (char ch : callSign)
+            clip += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    }
+    return inVoice(clip, pilotVoice(callSign));
 }
 
-std::string Sounds::phraseClip(const std::string& voiceKey) {
+std::string Sounds::phraseClip(const std::string& voiceKey, int voice) {
     auto it = phraseClips().find(voiceKey);
-    return it == phraseClips().end() ? "" : it->second;
+    return it == phraseClips().end() ? "" : inVoice(it->second, voice);
 }
 
-std::string Sounds::runwayClip(const std::string& runway) {
+std::string Sounds::runwayClip(const std::string& runway, int voice) {
     auto it = runwayClips().find(runway);
-    return it == runwayClips().end() ? "" : it->second;
+    return it == runwayClips().end() ? "" : inVoice(it->second, voice);
 }
 
 void Sounds::pilotReply(const std::string& callSign, const std::optional<std::string>& voiceKey,
@@ -96,12 +114,15 @@ void Sounds::pilotReply(const std::string& callSign, const std::optional<std::st
     Main* m = owner(this);
     if (m && !m->voiceOn) return;
 
+    const int voice = pilotVoice(callSign);
     if (std::string clip = callSignClip(callSign); !clip.empty()) voiceArray.push_back(clip);
     if (voiceKey) {
-        if (std::string clip = phraseClip(*voiceKey); !clip.empty()) voiceArray.push_back(clip);
+        if (std::string clip = phraseClip(*voiceKey, voice); !clip.empty())
+            voiceArray.push_back(clip);
     }
     if (runway) {
-        if (std::string clip = runwayClip(*runway); !clip.empty()) voiceArray.push_back(clip);
+        if (std::string clip = runwayClip(*runway, voice); !clip.empty())
+            voiceArray.push_back(clip);
     }
     voiceArray.push_back("S_gap");
 

@@ -1,5 +1,7 @@
 // The one sound player: music, aircraft and crash sounds, and the queue of
 // spoken read-back clips, each started 375 ms before the previous one ends.
+// Every spoken clip exists once per pilot voice; a whole read-back is in the
+// voice of its call sign's pilot.
 #pragma once
 
 #include <deque>
@@ -40,10 +42,16 @@ class Sounds : public plat::Sprite {
     void pause();
     void voiceMute();
 
+    static constexpr int kPilotVoices = 4;
+    // The voice (1 to kPilotVoices) of a call sign's pilot; call signs next to
+    // each other in the lists, so aircraft in play together, get different ones.
+    static int pilotVoice(const std::string& callSign);
     // Clip names, as the queue uses them (empty when there is none).
-    static std::string callSignClip(const std::string& callSign);
-    static std::string phraseClip(const std::string& voiceKey);
-    static std::string runwayClip(const std::string& runway);
+    static std::string callSignClip(const std::string& callSign);  // in its pilot's voice
+    static std::string phraseClip(const std::string& voiceKey, int voice);
+    static std::string runwayClip(const std::string& runway, int voice);
+    // A spoken clip in a voice: ("S_lineUp", 2) gives "S_lineUp_v2".
+    static std::string inVoice(const std::string& clip, int voice);
 
   private:
     void startVoiceArray();

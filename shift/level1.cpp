@@ -107,7 +107,8 @@ void Level1::onAddedToStage() {
 
     frameListener_ = onEnterFrame([this] { updateTraffic(); });
 
-    timer36 = makeTimer(t.lightTrafficDelayMs, 1000);
+    // Continuous play runs until the player quits: its timers never run out.
+    timer36 = makeTimer(t.lightTrafficDelayMs, continuousPlay() ? 0 : 1000);
     timer36->onTick = [this] { activate36arr(); };
     endLevelTimer = makeTimer(5500, 1);
     endLevelTimer->onComplete = [this] { endLevelTimerFunction(); };
@@ -138,8 +139,7 @@ void Level1::onAddedToStage() {
         a->setFlightPlan(f.code);
         a->active = true;
         if (!f.stand.empty()) {
-            if (bool* flag = standFlag(f.stand)) *flag = true;
-            a->parkingSpot = f.stand;
+            a->bookStand(f.stand);
             a->apron = f.apron;
         }
         nextAvailableAircraft.pop_front();
@@ -376,7 +376,7 @@ void Level1::nextTimer() {
     if (timerInstance == 10 || timerInstance == 12) {
         makeMainTimer(
             p && p->continuousPlayIntensity ? *p->continuousPlayIntensity : kFallbackIntensityMs,
-            1000);
+            0);
         bothRunwaysTurnedOn = true;
         smallJetsTurnedOn = true;
         if (timerInstance == 12) aNight();

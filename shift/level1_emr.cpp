@@ -149,6 +149,12 @@ void Level1_Emr::activate0612arr() {
 
 // --- crashes and mishaps ---
 
+void Level1_Emr::collide(Aircraft* a, Aircraft* b) {
+    if (static_cast<Aircraft_Emr*>(a)->veeringOff || static_cast<Aircraft_Emr*>(b)->veeringOff)
+        return;
+    Level1::collide(a, b);
+}
+
 void Level1_Emr::collision() {
     if (ended() || crashProof || levelRestartHasBeenCalled) return;
     levelRestartHasBeenCalled = true;

@@ -76,6 +76,8 @@ class Level1_Emr : public Level1 {
   protected:
     std::unique_ptr<Aircraft> createAircraft() override;
     const ShiftTable& table() const override { return level1EmrTable(); }
+    // The wipeout on its way to the terminal sets no one off.
+    void collide(Aircraft* a, Aircraft* b) override;
     int endScreen() const override;
     // Warned on every mishap, in the emergency's own words.
     bool warnsOnMishaps() const override { return true; }

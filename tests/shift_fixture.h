@@ -336,6 +336,16 @@ class MainOnStage : public ::testing::Test {
         const auto c = clips();
         return std::find(c.begin(), c.end(), clip) != c.end();
     }
+    // The spoken clip `clip` ("S_runway06") is queued in the voice of `a`'s pilot.
+    bool queuedFrom(const Aircraft* a, const std::string& clip) const {
+        return queued(Sounds::inVoice(clip, Sounds::pilotVoice(a->ident)));
+    }
+    // The spoken clip `clip` is queued in some pilot's voice.
+    bool queuedInAnyVoice(const std::string& clip) const {
+        for (int v = 1; v <= Sounds::kPilotVoices; ++v)
+            if (queued(Sounds::inVoice(clip, v))) return true;
+        return false;
+    }
 
     Main* main_ = nullptr;
     Sounds* sounds = nullptr;

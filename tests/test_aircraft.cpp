@@ -385,7 +385,7 @@ TEST_F(AircraftTest, ExplosionCutShortAtTheEdgeChargesNothingLater) {
     EXPECT_EQ(a->flightPlan, "12arrival");
 }
 
-TEST_F(AircraftTest, ArrivalExplodingAtItsStandKeepsTheStandAndNeverDeparts) {
+TEST_F(AircraftTest, ArrivalExplodingAtItsStandFreesTheStandAndNeverDeparts) {
     Aircraft* a = spawn(1);
     // Fly it in, clearing every hold on the way.
     ASSERT_TRUE(stepUntil(
@@ -403,7 +403,7 @@ TEST_F(AircraftTest, ArrivalExplodingAtItsStandKeepsTheStandAndNeverDeparts) {
     a->body->gotoAndPlay("explode");
     ASSERT_TRUE(stepUntil([&] { return !a->active; }, 60));
     EXPECT_EQ(shift->collisions, 1);
-    EXPECT_TRUE(*shift->standFlag(stand));
+    EXPECT_FALSE(*shift->standFlag(stand));
     // Long past the longest unloading wait, the idle slot is still idle.
     plat::Engine::get().advance(60000);
     EXPECT_FALSE(a->active);
@@ -499,11 +499,13 @@ TEST_F(AircraftTest, TaxiClearanceByApron) {
             EXPECT_EQ(a->heading, heading + 180 > 360 ? heading - 180 : heading + 180);
             EXPECT_EQ(a->body->scaleX, -1);
         }
+        EXPECT_EQ(shift->activeAreaApron2stand1, std::string(c.stand) == "apron2stand1");
+        EXPECT_EQ(shift->activeAreaApron2stand3, std::string(c.stand) == "apron2stand3");
+        EXPECT_FALSE(shift->activeAreaApron2stand4);
+        // The pushback area goes with its flight.
         a->deletePlane();
+        EXPECT_FALSE(shift->activeAreaApron2stand1 || shift->activeAreaApron2stand3);
     }
-    EXPECT_TRUE(shift->activeAreaApron2stand1);
-    EXPECT_TRUE(shift->activeAreaApron2stand3);
-    EXPECT_FALSE(shift->activeAreaApron2stand4);
 }
 
 TEST_F(AircraftTest, TaxiClearanceReleasesTheWestHoldingSlotOnlyWithItsAreasFree) {
@@ -838,9 +840,13 @@ TEST_F(AircraftTest, PanelOpenWhenRemovedGoesWithTheAircraft) {
 // --- taxi requests and sounds ---
 
 TEST_F(AircraftTest, TaxiRequestsRepeatAndSpeakFromTheFourth) {
-    auto spoken = [&] {
+    // The voice the request was spoken in, 0 when it was not spoken.
+    auto spokenVoice = [&] {
         auto& q = main_->sounds->voiceArray;
-        return std::find(q.begin(), q.end(), "S_requestingTaxi") != q.end();
+        for (int v = 1; v <= Sounds::kPilotVoices; ++v)
+            if (std::find(q.begin(), q.end(), Sounds::inVoice("S_requestingTaxi", v)) != q.end())
+                return v;
+        return 0;
     };
     const struct {
         int code;
@@ -853,7 +859,7 @@ TEST_F(AircraftTest, TaxiRequestsRepeatAndSpeakFromTheFourth) {
         EXPECT_FALSE(a->requestingTaxiSymbol->mouseEnabled);
         EXPECT_EQ(a->requestingTaxiSymbol->currentFrame(), r.frame);
         EXPECT_EQ(a->requestingTaxiSymbol->x, a->posX);
-        EXPECT_EQ(spoken(), r.frame == 3);
+        EXPECT_EQ(spokenVoice(), r.frame == 3 ? Sounds::pilotVoice(a->ident) : 0);
         EXPECT_EQ(a->startTime, static_cast<double>(plat::now()));
     }
     EXPECT_EQ(main_->numTimesTaxiSymbolShown, 4);
@@ -862,7 +868,7 @@ TEST_F(AircraftTest, TaxiRequestsRepeatAndSpeakFromTheFourth) {
     main_->sounds->voiceArray.clear();
     Aircraft* a = spawn(5);
     EXPECT_EQ(a->requestingTaxiSymbol->currentFrame(), 3);
-    EXPECT_FALSE(spoken());
+    EXPECT_EQ(spokenVoice(), 0);
 }
 
 TEST_F(AircraftTest, AircraftSoundNeedsTheSoundSwitch) {

@@ -66,8 +66,7 @@ class EmrShiftTest : public MainOnStage {
         Aircraft_Emr* a = emr(shift->spawn(0));
         a->active = true;
         a->changeFlightPlan(1, 600, 500, 0, "06arrival", "loading", 150, 0, 0, 0);
-        a->parkingSpot = stand;
-        *shift->standFlag(stand) = true;
+        a->bookStand(stand);
         a->apron = stand.rfind("apron1", 0) == 0 ? 1 : 2;
         static_cast<ArrivalScript*>(a->flight)->unloading();
         return a;
@@ -343,7 +342,7 @@ TEST_F(EmrShiftTest, FormerFireRemovedAfterItsRescueLeavesTheSceneAlone) {
     EXPECT_NE(shift->rescue, nullptr);
 }
 
-TEST_F(EmrShiftTest, ExplosionWhileUnloadingFreesOnlyASouthStand) {
+TEST_F(EmrShiftTest, ExplosionOnAStandFreesItWhateverThePhase) {
     quiet();
     Aircraft_Emr* loading = parkedOn("apron1stand1");
     Aircraft_Emr* westLoading = parkedOn("apron2stand3");
@@ -352,8 +351,8 @@ TEST_F(EmrShiftTest, ExplosionWhileUnloadingFreesOnlyASouthStand) {
     for (Aircraft_Emr* a : {loading, westLoading, asking})
         a->explosionComplete();
     EXPECT_FALSE(shift->apron1stand1);
-    EXPECT_TRUE(shift->apron2stand3);
-    EXPECT_TRUE(shift->apron1stand2);
+    EXPECT_FALSE(shift->apron2stand3);
+    EXPECT_FALSE(shift->apron1stand2);
 }
 
 TEST_F(EmrShiftTest, DamagedRunwayJudgesEachAircraftOnceAtFirstContact) {

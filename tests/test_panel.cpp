@@ -40,11 +40,13 @@ class PanelTest : public MainOnStage {
         clearField(shift);
         Engine::get().stepFrames(10);  // closing animations run out
     }
-    // The read-back of `a`: its call sign, then `rest`, then the gap.
+    // The read-back of `a`: its call sign, then `rest`, all in its pilot's
+    // voice, then the gap.
     static std::vector<std::string> readBack(const Aircraft* a, std::vector<std::string> rest) {
         std::vector<std::string> out;
         if (std::string cs = Sounds::callSignClip(a->ident); !cs.empty()) out.push_back(cs);
-        out.insert(out.end(), rest.begin(), rest.end());
+        for (const std::string& clip : rest)
+            out.push_back(Sounds::inVoice(clip, Sounds::pilotVoice(a->ident)));
         out.push_back("S_gap");
         return out;
     }

@@ -431,7 +431,7 @@ TEST_F(Parallel, SecondTaxiRequestOfTheRunIsTheRepeat) {
     main_->numTimesTaxiSymbolShown = 0;
     Aircraft* first = s->spawn(3);
     EXPECT_EQ(first->requestingTaxiSymbol->currentFrame(), 2);
-    EXPECT_FALSE(queued("S_requestingTaxi"));
+    EXPECT_FALSE(queuedInAnyVoice("S_requestingTaxi"));
     Aircraft* second = s->spawn(3);
     EXPECT_EQ(second->requestingTaxiSymbol->currentFrame(), 3);
     EXPECT_TRUE(std::any_of(sounds->voiceArray.begin(), sounds->voiceArray.end(),
@@ -557,7 +557,7 @@ TEST_F(Parallel, PanelOnFinalAndTheRunwayChangeKey) {
     a->controlPanel->button3Clicked();
     EXPECT_EQ(a->flightPlan, "04rarrival");
     EXPECT_EQ(a->referenceToRunway, "04r");
-    EXPECT_TRUE(queued("S_runway04r"));
+    EXPECT_TRUE(queuedFrom(a, "S_runway04r"));
     a->showPanel();
     EXPECT_EQ(shown(a->controlPanel), "LANDING RUNWAY 04R | 360");  // until re-intercepted
     a->controlPanel->buttonCloseClicked();
@@ -572,7 +572,7 @@ TEST_F(Parallel, PanelOnFinalAndTheRunwayChangeKey) {
     sounds->voiceArray.clear();
     a->controlPanel->button3Clicked();
     EXPECT_EQ(a->flightPlan, "goAround");
-    EXPECT_FALSE(queued("S_runway04r"));
+    EXPECT_FALSE(queuedInAnyVoice("S_runway04r"));
 }
 
 TEST_F(Parallel, CrossingPanelsOfBothFlows) {
@@ -599,7 +599,7 @@ TEST_F(Parallel, CrossingPanelsOfBothFlows) {
         EXPECT_EQ(shown(a->controlPanel),
                   "HOLDING SHORT OF RUNWAY " + rw + " | 1:CROSS RUNWAY " + rw + "=crossRunway");
         a->controlPanel->button1Clicked();
-        EXPECT_TRUE(queued(c.clip));
+        EXPECT_TRUE(queuedFrom(a, c.clip));
         EXPECT_EQ(a->flightPhase, "taxiOut");
         EXPECT_FALSE(a->stopForAtc);
         sounds->voiceArray.clear();
@@ -608,7 +608,7 @@ TEST_F(Parallel, CrossingPanelsOfBothFlows) {
                   "CROSSING RUNWAY " + rw + " | 1:HOLD SHORT RUNWAY " + rw + "=holdShort");
         a->controlPanel->button1Clicked();
         EXPECT_EQ(a->flightPhase, "taxiAndHold");
-        EXPECT_TRUE(queued(c.clip));
+        EXPECT_TRUE(queuedFrom(a, c.clip));
     }
 }
 
@@ -652,7 +652,7 @@ TEST_F(Parallel, DownwindButtonsOnlyOnRunway27AndTaxiReadBack) {
     EXPECT_EQ(shown(b->controlPanel), "REQUESTING TAXI | 1:TAXI TO RUNWAY 09=commenceTaxi09");
     b->controlPanel->button1Clicked();
     EXPECT_EQ(b->flightPhase, "taxiing");
-    EXPECT_TRUE(queued("S_runway09"));
+    EXPECT_TRUE(queuedFrom(b, "S_runway09"));
 }
 
 }  // namespace

@@ -52,6 +52,27 @@ fs::path tempDir(const std::string& name) {
     return p;
 }
 
+// Mono 16-bit PCM silence.
+void writeSilence(const fs::path& file, std::uint32_t rate, std::uint32_t samples) {
+    std::ofstream out(file, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<char*>(&v), 2); };
+    const std::uint32_t data = samples * 2;
+    out << "RIFF";
+    u32(36 + data);
+    out << "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out << "data";
+    u32(data);
+    out << std::string(data, '\0');
+}
+
 // ---------------------------------------------------------------- timers
 
 TEST_F(PlatformTest, TimerStopAndStartBeginsAFreshIntervalAndKeepsTheCount) {
@@ -402,6 +423,28 @@ TEST_F(ArtTest, FramesLabelsAndScripts) {
     EXPECT_EQ(unknown.frameOfLabel("x"), 0);
 }
 
+// A frame marked "baked" draws the build's bitmap of it when the build made
+// one, and its SVG otherwise.
+TEST_F(ArtTest, BakedFramesUseTheBuildsBitmapOnlyWhenItIsThere) {
+    fs::create_directories(dir / "art" / "Bg");
+    std::ofstream(dir / "art" / "Bg" / "bg.svg") << "<svg/>";
+    std::ofstream(dir / "art" / "Bg" / "item.json") << R"({
+        "size": [100, 50], "frames": [{"file": "bg.svg", "baked": true}, "bg.svg"]})";
+    const fs::path baked = dir / "baked";
+    ASSERT_TRUE(loadArt(dir.string(), baked.string()));
+    ASSERT_NE(findArt("Bg"), nullptr);
+    EXPECT_EQ(findArt("Bg")->frames[0].baked, "");  // not built
+
+    fs::create_directories(baked / "Bg");
+    std::ofstream(baked / "Bg" / "bg.bmp") << "BM";
+    ASSERT_TRUE(loadArt(dir.string(), baked.string()));
+    EXPECT_EQ(findArt("Bg")->frames[0].baked, (baked / "Bg" / "bg.bmp").string());
+    EXPECT_EQ(findArt("Bg")->frames[1].baked, "");  // not marked
+    EXPECT_EQ(findArt("Bg")->frames[0].file, "bg.svg");
+    ASSERT_TRUE(loadArt(dir.string()));  // no build folder given
+    EXPECT_EQ(findArt("Bg")->frames[0].baked, "");
+}
+
 // ---------------------------------------------------------------- text and controls
 
 TEST_F(PlatformTest, TextLayoutAndInput) {
@@ -480,29 +523,20 @@ TEST_F(PlatformTest, CheckBoxAndSlider) {
 
 TEST_F(PlatformTest, SoundsCompleteOnTheGameClock) {
     fs::path dir = tempDir("sound");
-    {
-        // 0.25 s of 8 kHz mono 16-bit silence.
-        std::ofstream out(dir / "Beep.wav", std::ios::binary);
-        auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<char*>(&v), 4); };
-        auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<char*>(&v), 2); };
-        const std::uint32_t data = 4000;
-        out << "RIFF";
-        u32(36 + data);
-        out << "WAVEfmt ";
-        u32(16);
-        u16(1);
-        u16(1);
-        u32(8000);
-        u32(16000);
-        u16(2);
-        u16(16);
-        out << "data";
-        u32(data);
-        out << std::string(data, '\0');
-    }
+    writeSilence(dir / "Beep.wav", 8000, 2000);  // 0.25 s
+    // Long items wait in music/ to be streamed; they time the same way.
+    fs::create_directories(dir / "music");
+    fs::copy_file(dir / "Beep.wav", dir / "music" / "Song.wav");
     ASSERT_TRUE(SoundSystem::init(dir.string(), false));
     EXPECT_TRUE(soundExists("Beep"));
     EXPECT_DOUBLE_EQ(soundLengthMs("Beep"), 250);
+    EXPECT_DOUBLE_EQ(soundLengthMs("Song"), 250);
+    Channel song = playSound("Song", 2);
+    ASSERT_TRUE(song);
+    eng.advance(499);
+    EXPECT_TRUE(song->playing());
+    eng.advance(1);
+    EXPECT_FALSE(song->playing());
     int done = 0;
     Channel ch = playSound("Beep", 3);
     ASSERT_TRUE(ch);
@@ -523,6 +557,35 @@ TEST_F(PlatformTest, SoundsCompleteOnTheGameClock) {
     eng.advance(1000);
     EXPECT_EQ(done, 1);
     EXPECT_EQ(playSound("Missing"), nullptr);
+    SoundSystem::shutdown();
+    fs::remove_all(dir);
+}
+
+// With a device (the dummy driver) samples load only when played, and stay
+// within their budget however many items a session plays; a freed item
+// plays again.
+TEST_F(PlatformTest, LoadedSamplesStayWithinTheirBudget) {
+    fs::path dir = tempDir("sound_budget");
+    constexpr std::uint32_t kSamples = 262144;  // 0.5 MB at 22050 Hz
+    constexpr int kItems = 14;
+    for (int i = 0; i < kItems; ++i)
+        writeSilence(dir / ("Clip" + std::to_string(i) + ".wav"), 22050, kSamples);
+    ASSERT_TRUE(SoundSystem::init(dir.string(), true));
+    EXPECT_EQ(SoundSystem::loadedSampleBytes(), 0u);
+    std::size_t most = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < kItems; ++i) {
+            Channel ch = playSound("Clip" + std::to_string(i));
+            ASSERT_TRUE(ch);
+            EXPECT_GE(SoundSystem::loadedSampleBytes(), std::size_t{kSamples} * 2);
+            most = std::max(most, SoundSystem::loadedSampleBytes());
+            ch->stop();
+        }
+    }
+    EXPECT_LE(most, std::size_t{4} << 20);
+    EXPECT_GE(most, std::size_t{3} << 20);  // a budget, not one item at a time
+    SoundSystem::init(dir.string(), false);
+    EXPECT_EQ(SoundSystem::loadedSampleBytes(), 0u);
     SoundSystem::shutdown();
     fs::remove_all(dir);
 }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,12 +57,28 @@ void writeWav(const fs::path& file, int ms) {
 }
 
 // Clip lengths chosen so every start time in the queue is easy to check by hand.
+// The pilots of STB734, SLJ776 and BLU477 speak in voices 1, 3 and 4; the same
+// runway lasts longer in one voice than in another.
 const std::map<std::string, int>& clipLengths() {
     static const std::map<std::string, int> lengths = {
-        {"S_stb734", 1000}, {"S_slj776", 1000},       {"S_blue477", 1000}, {"S_blue511", 1000},
-        {"S_lineUp", 800},  {"S_willHoldShort", 800}, {"S_runway06", 600}, {"S_runway12", 300},
-        {"S_gap", 500},     {"MainSong", 5000},       {"Crash", 1500},     {"TakeOff1", 1000},
-        {"TakeOff2", 1100}, {"TakeOff3", 1200},       {"Landing1", 1300},  {"Landing2", 1400},
+        {"S_stb734_v1", 1000},
+        {"S_slj776_v3", 1000},
+        {"S_blue477_v4", 1000},
+        {"S_lineUp_v1", 800},
+        {"S_willHoldShort_v3", 800},
+        {"S_willHoldShort_v4", 800},
+        {"S_runway06_v1", 600},
+        {"S_runway06_v3", 500},
+        {"S_runway06_v4", 600},
+        {"S_runway12_v1", 300},
+        {"S_gap", 500},
+        {"MainSong", 5000},
+        {"Crash", 1500},
+        {"TakeOff1", 1000},
+        {"TakeOff2", 1100},
+        {"TakeOff3", 1200},
+        {"Landing1", 1300},
+        {"Landing2", 1400},
         {"Landing3", 1500},
     };
     return lengths;
@@ -129,13 +146,14 @@ TEST_F(ShellTest, TwoReadBacksPlayInOrderEachStarting375msBeforeItsPredecessorEn
     ASSERT_TRUE(s->voiceSoundChannel);  // the first clip starts at once
 
     std::vector<Started> got = runQueue(s, 6000);
-    got.insert(got.begin(), Started{t0, "S_stb734"});
+    got.insert(got.begin(), Started{t0, "S_stb734_v1"});
     for (Started& g : got)
         g.at -= t0;
-    // Each start = previous start + previous length - 375.
+    // Each start = previous start + the length of the clip played before - 375.
     const std::vector<Started> want = {
-        {0, "S_stb734"},    {625, "S_lineUp"},         {1050, "S_runway06"}, {1275, "S_gap"},
-        {1400, "S_slj776"}, {2025, "S_willHoldShort"}, {2450, "S_runway06"}, {2675, "S_gap"},
+        {0, "S_stb734_v1"},      {625, "S_lineUp_v1"},  {1050, "S_runway06_v1"},
+        {1275, "S_gap"},         {1400, "S_slj776_v3"}, {2025, "S_willHoldShort_v3"},
+        {2450, "S_runway06_v3"}, {2575, "S_gap"},
     };
     EXPECT_EQ(got, want);
     EXPECT_TRUE(s->voiceArrayEmpty);  // the last gap's timer found nothing waiting
@@ -158,10 +176,10 @@ TEST_F(ShellTest, QueueGoesIdleWhenTheLastTimerFindsNothingWaiting) {
 TEST_F(ShellTest, ShortClipLetsItsSuccessorStartAtOnce) {
     Main* m = startMain();
     Sounds* s = m->sounds;
-    s->pilotReply("STB734", "lineUp", "12");  // S_runway12 lasts 300 ms
+    s->pilotReply("STB734", "lineUp", "12");  // S_runway12_v1 lasts 300 ms
     std::vector<Started> got = runQueue(s, 3000);
     ASSERT_EQ(got.size(), 3u);
-    EXPECT_EQ(got[1].clip, "S_runway12");
+    EXPECT_EQ(got[1].clip, "S_runway12_v1");
     EXPECT_EQ(got[2].clip, "S_gap");
     EXPECT_LE(got[2].at - got[1].at, 1);
 }
@@ -180,20 +198,22 @@ TEST_F(ShellTest, CollisionMidReadBackLetsTheClipEndAndTheNextReadBackPlayWhole)
     Sounds* s = m->sounds;
     const plat::Ms t0 = plat::now();
     s->pilotReply("STB734", "lineUp", "06");
-    plat::Engine::get().advance(700);  // S_lineUp plays since 625; its timer is due at 1050
+    plat::Engine::get().advance(700);  // S_lineUp_v1 plays since 625; its timer is due at 1050
     plat::Channel playing = s->voiceSoundChannel;
     ASSERT_TRUE(playing && playing->playing());
 
     s->voiceArray.clear();                       // the shift empties the queue at a collision
     s->pilotReply("BLU477", "holdShort", "06");  // waits for the pending timer
     EXPECT_EQ(s->voiceSoundChannel, playing);
-    EXPECT_EQ(s->voiceArray.front(), "S_blue477");
+    EXPECT_EQ(s->voiceArray.front(), "S_blue477_v4");
 
     std::vector<Started> got = runQueue(s, 4000);
     for (Started& g : got)
         g.at -= t0;
-    const std::vector<Started> want = {
-        {1050, "S_blue477"}, {1675, "S_willHoldShort"}, {2100, "S_runway06"}, {2325, "S_gap"}};
+    const std::vector<Started> want = {{1050, "S_blue477_v4"},
+                                       {1675, "S_willHoldShort_v4"},
+                                       {2100, "S_runway06_v4"},
+                                       {2325, "S_gap"}};
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {
         EXPECT_EQ(got[i].clip, want[i].clip);
@@ -238,14 +258,14 @@ TEST_F(ShellTest, ClipNames) {
         const char* clip;
     };
     const Case cases[] = {
-        {"STB734", "S_stb734"},
-        {"SLJ776", "S_slj776"},
-        {"BLU477", "S_blue477"},
-        {"BLU654", "S_blue654"},
-        {"TUK151", "S_tuk151"},
-        {"BJT819", "S_bjt819"},
-        {"N65Y", "S_n65y"},
-        {"N322", "S_n322"},
+        {"STB734", "S_stb734_v1"},
+        {"SLJ776", "S_slj776_v3"},
+        {"BLU477", "S_blue477_v4"},
+        {"BLU654", "S_blue654_v3"},
+        {"TUK151", "S_tuk151_v4"},
+        {"BJT819", "S_bjt819_v1"},
+        {"N65Y", "S_n65y_v3"},
+        {"N322", "S_n322_v4"},
         {"test", ""},
         {"", ""},
         {"BLU999", ""},
@@ -258,14 +278,47 @@ TEST_F(ShellTest, ClipNames) {
     for (const char* c : DelegateClass::kLargeCallSigns)
         EXPECT_NE(Sounds::callSignClip(c), "");
 
-    EXPECT_EQ(Sounds::phraseClip("commenceTaxi"), "S_taxiingTo");
-    EXPECT_EQ(Sounds::phraseClip("clearedForTakeoff"), "S_clearedForTakeOff");
-    EXPECT_EQ(Sounds::phraseClip("extendDownwind"), "S_ExtendDownwind");
-    EXPECT_EQ(Sounds::phraseClip("requestingTaxi"), "S_requestingTaxi");
-    EXPECT_EQ(Sounds::phraseClip("nonsense"), "");
-    EXPECT_EQ(Sounds::runwayClip("04l"), "S_runway04l");
-    EXPECT_EQ(Sounds::runwayClip("09"), "S_runway09");
-    EXPECT_EQ(Sounds::runwayClip("04L"), "");
+    EXPECT_EQ(Sounds::phraseClip("commenceTaxi", 1), "S_taxiingTo_v1");
+    EXPECT_EQ(Sounds::phraseClip("clearedForTakeoff", 2), "S_clearedForTakeOff_v2");
+    EXPECT_EQ(Sounds::phraseClip("extendDownwind", 3), "S_ExtendDownwind_v3");
+    EXPECT_EQ(Sounds::phraseClip("requestingTaxi", 4), "S_requestingTaxi_v4");
+    EXPECT_EQ(Sounds::phraseClip("nonsense", 1), "");
+    EXPECT_EQ(Sounds::runwayClip("04l", 2), "S_runway04l_v2");
+    EXPECT_EQ(Sounds::runwayClip("09", 4), "S_runway09_v4");
+    EXPECT_EQ(Sounds::runwayClip("04L", 1), "");
+}
+
+// Each call sign has one pilot: the whole read-back is in that pilot's voice,
+// and no call sign shares its voice with the three before it in its list.
+TEST_F(ShellTest, AWholeReadBackIsOnePilotsVoiceAndNeighbouringCallSignsDiffer) {
+    Main* m = startMain();
+    Sounds* s = m->sounds;
+    auto checkList = [&](const auto& list) {
+        std::set<int> used;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::string callSign = list[i];
+            const int voice = Sounds::pilotVoice(callSign);
+            ASSERT_GE(voice, 1);
+            ASSERT_LE(voice, Sounds::kPilotVoices);
+            used.insert(voice);
+            for (std::size_t back = 1; back < Sounds::kPilotVoices && back <= i; ++back)
+                EXPECT_NE(Sounds::pilotVoice(list[i - back]), voice) << callSign;
+
+            s->voiceArray.clear();
+            s->voiceArrayEmpty = false;  // hold the queue
+            s->pilotReply(callSign, "clearedForTakeoff", "22l");
+            const std::string suffix = "_v" + std::to_string(voice);
+            ASSERT_EQ(s->voiceArray.size(), 4u) << callSign;
+            for (std::size_t k = 0; k < 3; ++k) {
+                const std::string& clip = s->voiceArray[k];
+                EXPECT_EQ(clip.substr(clip.size() - suffix.size()), suffix) << clip;
+            }
+            EXPECT_EQ(s->voiceArray[3], "S_gap");
+        }
+        EXPECT_EQ(used.size(), static_cast<std::size_t>(Sounds::kPilotVoices));
+    };
+    checkList(DelegateClass::kSmallCallSigns);
+    checkList(DelegateClass::kLargeCallSigns);
 }
 
 TEST_F(ShellTest, UnknownKeyAndRunwayAddNothingButTheGapStays) {

@@ -158,7 +158,7 @@ TEST_F(ShiftTest, ContinuousPlayMainTimerUsesTheChosenInterval) {
     EXPECT_EQ(shift->timerActionCounter, 0);
     at(12000);
     EXPECT_EQ(shift->timerActionCounter, 1);
-    EXPECT_EQ(shift->timer0612->repeatCount(), 1000);
+    EXPECT_EQ(shift->timer0612->repeatCount(), 0);  // until the player quits
 }
 
 // --- schedule ---
@@ -430,7 +430,7 @@ TEST_F(ShiftTest, CollisionDistanceAltitudeAndBox) {
         place(a, c.ax, c.y, 90, 0.02);
         place(b, bx, c.y, 270, 0.006);
         b->altitude = c.altB;
-        shift->sounds->voiceArray = {"S_stb734", "S_lineUp"};
+        shift->sounds->voiceArray = {"S_stb734_v1", "S_lineUp_v1"};
         shift->checkForConflicts();
         EXPECT_EQ(a->exploding, c.explodes) << c.what;
         EXPECT_EQ(b->exploding, c.explodes) << c.what;

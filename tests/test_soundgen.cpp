@@ -1,5 +1,6 @@
 // The generated sound items: every clip the player asks for exists in the
-// manifest and as a real, audible WAV in the build tree.
+// manifest and as a real, audible WAV in the build tree, each spoken one in
+// every pilot's voice.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "shell/sounds.h"
 
 namespace {
 
@@ -65,7 +68,7 @@ nlohmann::json loadManifest() {
 }
 
 // Every item the sound player plays: music, effects, gap, one clip per call
-// sign, the read-back phrases and the runways.
+// sign, the read-back phrases and the runways (the spoken ones in each voice).
 // clang-format off
 const std::vector<std::string> kRequired = {
     "MainSong", "Crash", "TakeOff1", "TakeOff2", "TakeOff3", "Landing1", "Landing2", "Landing3",
@@ -85,13 +88,31 @@ const std::vector<std::string> kRequired = {
 };
 // clang-format on
 
-TEST(SoundItems, ManifestListsEveryItemThePlayerUses) {
+bool spoken(const std::string& name) {
+    return name.rfind("S_", 0) == 0 && name != "S_gap";
+}
+
+// Where the build put an item: streamed ones in their own folder.
+std::string wavPath(const nlohmann::json& item, const std::string& name) {
+    return std::string(NUVO_SOUND_DIR) + (item.value("stream", false) ? "/music/" : "/") + name +
+           ".wav";
+}
+
+TEST(SoundItems, ManifestListsEveryItemThePlayerUsesInEveryPilotsVoice) {
     const nlohmann::json manifest = loadManifest();
     std::set<std::string> names;
     for (const auto& item : manifest.at("items"))
         names.insert(item.value("name", ""));
-    for (const auto& name : kRequired)
+    for (const auto& name : kRequired) {
         EXPECT_TRUE(names.count(name)) << name;
+        for (int v = 1; spoken(name) && v <= Sounds::kPilotVoices; ++v) {
+            Wav w;
+            EXPECT_TRUE(
+                readWav(std::string(NUVO_SOUND_DIR) + "/" + Sounds::inVoice(name, v) + ".wav", w))
+                << Sounds::inVoice(name, v);
+        }
+    }
+    EXPECT_EQ(manifest.at("voices").size(), static_cast<size_t>(Sounds::kPilotVoices));
 }
 
 // Each generated item parses, is heard, and is of a sane length. Spoken clips
@@ -101,20 +122,32 @@ TEST(SoundItems, EveryGeneratedItemIsARealSound) {
     const int kOverlapMs = 375;
     const nlohmann::json manifest = loadManifest();
     for (const auto& item : manifest.at("items")) {
-        std::string name = item.value("name", ""), kind = item.value("kind", "");
-        SCOPED_TRACE(name);
-        Wav w;
-        ASSERT_TRUE(readWav(std::string(NUVO_SOUND_DIR) + "/" + name + ".wav", w));
-        ASSERT_GT(w.rate, 0);
-        double seconds = double(w.samples.size()) / w.rate;
-        float loudest = peak(w.samples, 0, w.samples.size());
-        EXPECT_GT(loudest, kind == "silence" ? 0.0f : 0.3f);
-        EXPECT_GT(seconds, kind == "speech" ? kOverlapMs / 1000.0 : 0.3);
-        EXPECT_LT(seconds, name == "MainSong" ? 90.0 : kind == "speech" ? 4.0 : 10.0);
+        const std::string base = item.value("name", ""), kind = item.value("kind", "");
+        std::vector<std::string> names = {base};
         if (kind == "speech") {
-            size_t tail = size_t(w.rate) * kOverlapMs / 1000;
-            EXPECT_LT(peak(w.samples, w.samples.size() - tail, w.samples.size()), 0.01f);
-            EXPECT_GT(peak(w.samples, 0, size_t(w.rate) * 150 / 1000), 0.05f);
+            names.clear();
+            for (int v = 1; v <= Sounds::kPilotVoices; ++v)
+                names.push_back(Sounds::inVoice(base, v));
+        }
+        std::vector<std::vector<float>> voices;
+        for (const std::string& name : names) {
+            SCOPED_TRACE(name);
+            Wav w;
+            ASSERT_TRUE(readWav(wavPath(item, name), w));
+            ASSERT_GT(w.rate, 0);
+            double seconds = double(w.samples.size()) / w.rate;
+            float loudest = peak(w.samples, 0, w.samples.size());
+            EXPECT_GT(loudest, kind == "silence" ? 0.0f : 0.3f);
+            EXPECT_GT(seconds, kind == "speech" ? kOverlapMs / 1000.0 : 0.3);
+            EXPECT_LT(seconds, name == "MainSong" ? 90.0 : kind == "speech" ? 4.0 : 10.0);
+            if (kind == "speech") {
+                size_t tail = size_t(w.rate) * kOverlapMs / 1000;
+                EXPECT_LT(peak(w.samples, w.samples.size() - tail, w.samples.size()), 0.01f);
+                EXPECT_GT(peak(w.samples, 0, size_t(w.rate) * 150 / 1000), 0.05f);
+                for (const auto& other : voices)
+                    EXPECT_NE(other, w.samples) << "two pilots speak " << base << " alike";
+                voices.push_back(std::move(w.samples));
+            }
         }
     }
 }

@@ -599,13 +599,13 @@ TEST_F(WestPanel, InitialDeparturesReadBackTheirOwnRunway) {
     EXPECT_EQ(shown(open(south)), "REQUESTING TAXI | 1:TAXI TO RUNWAY 30=commenceTaxi30");
     south->controlPanel->button1Clicked();
     EXPECT_EQ(south->flightPlan, "30departure");
-    EXPECT_TRUE(queued("S_runway30"));
-    EXPECT_TRUE(queued("S_taxiingTo"));
+    EXPECT_TRUE(queuedFrom(south, "S_runway30"));
+    EXPECT_TRUE(queuedFrom(south, "S_taxiingTo"));
     sounds->voiceArray.clear();
 
     EXPECT_EQ(shown(open(west)), "REQUESTING TAXI | 1:TAXI TO RUNWAY 24=commenceTaxi24");
     west->controlPanel->button1Clicked();
-    EXPECT_TRUE(queued("S_runway24"));
+    EXPECT_TRUE(queuedFrom(west, "S_runway24"));
     Engine::get().stepFrames(10);
     // Waiting to cross from the first moment, still pushing back.
     EXPECT_EQ(shown(open(west)), "HOLDING SHORT OF RUNWAY 30 | 1:CROSS RUNWAY 30=crossRunway");
@@ -616,8 +616,8 @@ TEST_F(WestPanel, InitialDeparturesReadBackTheirOwnRunway) {
     sounds->voiceArray.clear();
     west->controlPanel->button1Clicked();
     EXPECT_EQ(west->flightPhase, "taxiAndHold");
-    EXPECT_TRUE(queued("S_willHoldShort"));
-    EXPECT_TRUE(queued("S_runway30"));
+    EXPECT_TRUE(queuedFrom(west, "S_willHoldShort"));
+    EXPECT_TRUE(queuedFrom(west, "S_runway30"));
 }
 
 TEST_F(WestPanel, DecisionTable) {
@@ -687,8 +687,8 @@ TEST_F(WestPanel, ChangeRunwaysReadsBackTheNewRunwayAndGoesAroundOnceCommitted) 
     open(a)->button3Clicked();
     EXPECT_EQ(a->changingRunwayStatus, "breakOffFrom24");
     EXPECT_EQ(a->referenceToRunway, "30");
-    EXPECT_TRUE(queued("S_willLand"));
-    EXPECT_TRUE(queued("S_runway30"));
+    EXPECT_TRUE(queuedFrom(a, "S_willLand"));
+    EXPECT_TRUE(queuedFrom(a, "S_runway30"));
     sounds->voiceArray.clear();
 
     Aircraft* b = shift->spawn(2);
@@ -699,8 +699,8 @@ TEST_F(WestPanel, ChangeRunwaysReadsBackTheNewRunwayAndGoesAroundOnceCommitted) 
     cp->button3Clicked();
     EXPECT_EQ(b->flightPlan, "goAround");
     EXPECT_EQ(shift->_score, score - 1000);
-    EXPECT_TRUE(queued("S_goingAround"));
-    EXPECT_FALSE(queued("S_willLand"));
+    EXPECT_TRUE(queuedFrom(b, "S_goingAround"));
+    EXPECT_FALSE(queuedInAnyVoice("S_willLand"));
 }
 
 }  // namespace

@@ -196,8 +196,14 @@ void Arrival06_Emr_Wipeout::build(Table& t) {
     const Op crashProof = op([](RouteScript& s) {
         if (Level1_Emr* shift = emr(s)) shift->startCrashProof();
     });
+    // Its run across the south apron passes close to the stands and the
+    // taxi lanes: none of their traffic may be set off.
+    const Op veerOff = op([](RouteScript& s) {
+        if (Aircraft_Emr* a = emrAircraft(s)) a->veeringOff = true;
+    });
     // Into the south terminal: the wreck slides on while it burns out.
     const Op crash = op([](RouteScript& s) {
+        if (Aircraft_Emr* e = emrAircraft(s)) e->veeringOff = false;
         Aircraft& a = *s.p;
         a.hitTestCounter = 6;
         a.speed = 0.01;
@@ -212,7 +218,7 @@ void Arrival06_Emr_Wipeout::build(Table& t) {
          point(403, 511),
          {fly({.speed = &Aircraft::rememberSpeed, .phase = "committedToLand"}), landingSound()},
          3},  // approach gate
-        {3, point(565, 415), {fly({.speed = 0.025, .heading = 40})}, 4},
+        {3, point(565, 415), {fly({.speed = 0.025, .heading = 40}), veerOff}, 4},
         {4, point(569, 409), {fly({.heading = 120}), crashProof}, 5},
         {5, point(714, 473), {crash}, 6},  // the south terminal
     });

@@ -31,6 +31,7 @@
 #include "shell/sounds.h"
 #include "shift/level1.h"
 #include "shift/shift_factory.h"
+#include "tools/proc_status.h"
 #include "tools/replay/controller.h"
 
 namespace {
@@ -39,15 +40,6 @@ using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-// Peak resident set of this process, in kB (VmHWM).
-long peakKb() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    return -1;
 }
 
 int countPanels(const plat::DisplayObject* item) {
@@ -204,7 +196,7 @@ int main(int argc, char** argv) {
             drawMs / (drawFrames - 1), worstMs, drawFrames - 1, firstMs);
     else
         std::printf("update + draw:    no software canvas\n");
-    std::printf("peak memory:      %.1f MB (VmHWM), sounds %s\n", peakKb() / 1024.0,
+    std::printf("peak memory:      %.1f MB (VmHWM), sounds %s\n", procStatusKb("VmHWM") / 1024.0,
                 device ? "loaded through the dummy audio device" : "indexed without a device");
 
     // 3. The frame tick by the count of aircraft in play.

@@ -3,8 +3,11 @@
 //   soundgen <manifest.json> <out dir> <espeak-ng> [--report]
 //
 // Speech goes through espeak-ng and then a radio voice chain (band limit,
-// compression, trim, normalise); effects and music come from our own
-// synthesiser. Items are built in parallel; all output is deterministic.
+// compression, trim, normalise); every speech item is spoken once by each
+// pilot voice of the manifest, as <name>_<voice>. Effects and music come from
+// our own synthesiser; items marked "stream" go to <out dir>/music, which the
+// player streams instead of loading whole. Items are built in parallel; all
+// output is deterministic.
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -46,6 +49,8 @@ struct SpeechSettings {
 struct Job {
     std::string name;
     json item;
+    SpeechSettings speech;
+    fs::path dir;
 };
 
 struct Result {
@@ -84,9 +89,10 @@ uint64_t nameSeed(const std::string& name) {
     return h;
 }
 
-Result build(const Job& job, const fs::path& outDir, const std::string& espeak,
-             const SpeechSettings& sp, double rate) {
+Result build(const Job& job, const std::string& espeak, double rate) {
     Result r;
+    const SpeechSettings& sp = job.speech;
+    const fs::path& outDir = job.dir;
     const json& it = job.item;
     std::string kind = it.value("kind", "");
     Audio audio;
@@ -172,24 +178,45 @@ int run(int argc, char** argv) {
         sp.tailMs = s.value("tailMs", sp.tailMs);
         sp.peak = s.value("peak", sp.peak);
     }
+    // The pilots: each speaks every speech item, with its own voice, pitch and speed.
+    std::vector<std::pair<std::string, SpeechSettings>> pilots;
+    for (const json& v : manifest.value("voices", json::array())) {
+        SpeechSettings p = sp;
+        p.voice = v.value("voice", sp.voice);
+        p.rate = v.value("rate", sp.rate);
+        p.pitch = v.value("pitch", sp.pitch);
+        pilots.emplace_back(v.value("name", ""), p);
+    }
+    if (pilots.empty()) pilots.emplace_back("", sp);
+    const fs::path musicDir = outDir / "music";
 
     std::vector<Job> jobs;
     std::set<std::string> names;
     for (const json& it : manifest.value("items", json::array())) {
         std::string name = it.value("name", "");
-        if (name.empty() || name.find_first_of("/\\.") != std::string::npos) {
-            std::fprintf(stderr, "soundgen: bad item name \"%s\"\n", name.c_str());
-            return 1;
+        std::vector<Job> expanded;
+        if (it.value("kind", "") == "speech") {
+            for (const auto& [pilot, settings] : pilots)
+                expanded.push_back(
+                    {pilot.empty() ? name : name + "_" + pilot, it, settings, outDir});
+        } else {
+            expanded.push_back({name, it, sp, it.value("stream", false) ? musicDir : outDir});
         }
-        if (!names.insert(name).second) {
-            std::fprintf(stderr, "soundgen: item \"%s\" appears twice\n", name.c_str());
-            return 1;
+        for (Job& job : expanded) {
+            if (name.empty() || job.name.find_first_of("/\\.") != std::string::npos) {
+                std::fprintf(stderr, "soundgen: bad item name \"%s\"\n", job.name.c_str());
+                return 1;
+            }
+            if (!names.insert(job.name).second) {
+                std::fprintf(stderr, "soundgen: item \"%s\" appears twice\n", job.name.c_str());
+                return 1;
+            }
+            jobs.push_back(std::move(job));
         }
-        jobs.push_back({name, it});
     }
 
     std::error_code ec;
-    fs::create_directories(outDir, ec);
+    fs::create_directories(musicDir, ec);
     if (ec) {
         std::fprintf(stderr, "soundgen: cannot create %s\n", outDir.c_str());
         return 1;
@@ -206,7 +233,7 @@ int run(int argc, char** argv) {
     for (unsigned w = 0; w < workers; ++w)
         pool.emplace_back([&] {
             for (size_t i; (i = next++) < jobs.size();)
-                results[i] = build(jobs[i], outDir, espeak, sp, rate);
+                results[i] = build(jobs[i], espeak, rate);
         });
     for (auto& t : pool)
         t.join();
@@ -224,11 +251,16 @@ int run(int argc, char** argv) {
     }
     if (failures) return 1;
 
-    // The player loads every .wav of the folder: drop items no longer listed.
-    for (const auto& entry : fs::directory_iterator(outDir)) {
-        const fs::path& f = entry.path();
-        if (f.extension() == ".wav" && !names.count(f.stem().string())) fs::remove(f, ec);
-    }
+    // The player finds every .wav of both folders: drop items no longer
+    // listed, or listed in the other folder.
+    std::set<fs::path> built;
+    for (const Job& job : jobs)
+        built.insert(job.dir / (job.name + ".wav"));
+    for (const fs::path& dir : {outDir, musicDir})
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            const fs::path& f = entry.path();
+            if (f.extension() == ".wav" && !built.count(f)) fs::remove(f, ec);
+        }
     std::printf("soundgen: %zu sound items in %s\n", jobs.size(), outDir.c_str());
     return 0;
 }

@@ -1,0 +1,51 @@
+// Continuous play runs until the player quits: its arrivals never stop.
+#include <gtest/gtest.h>
+
+#include "shift_fixture.h"
+
+using namespace shift_fixture;
+
+namespace {
+
+struct Airport {
+    const char* name;
+    int screen;
+    int arrivalsPerTick;
+};
+
+class ContinuousPlay : public MainOnStage, public ::testing::WithParamInterface<Airport> {
+  protected:
+    void SetUp() override { putMainOnStage(21); }
+};
+
+// The jet arrivals in play (the light traffic is a small aircraft).
+int jetArrivalsInPlay(const Level1* shift) {
+    int n = 0;
+    for (const Aircraft* a : shift->aircraftArray)
+        n += a->active && a->aircraftType != 16 && a->flightPhase == "finalApproach";
+    return n;
+}
+
+}  // namespace
+
+TEST_P(ContinuousPlay, MainArrivalsKeepComingPastTheThousandthTick) {
+    constexpr plat::Ms kInterval = 200;  // short, so that a thousand ticks pass quickly
+    main_->continuousPlayIntensity = kInterval;
+    main_->nextEvent(GetParam().screen, 10);
+    auto* shift = dynamic_cast<Level1*>(main_->current());
+    ASSERT_NE(shift, nullptr);
+    main_->paused = true;  // timers and spawns go on, nothing moves
+
+    at(999 * kInterval + kInterval / 2);
+    ASSERT_EQ(shift->timerActionCounter, 999);
+    clearField(shift);
+    shift->timer0612->start();  // clearField stopped it: a fresh full interval
+    at(999 * kInterval + kInterval / 2 + 4 * kInterval);
+    EXPECT_EQ(shift->timerActionCounter, 1003);
+    EXPECT_EQ(jetArrivalsInPlay(shift), 4 * GetParam().arrivalsPerTick);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAirports, ContinuousPlay,
+                         ::testing::Values(Airport{"Crossing", screen::kLevel1, 1},
+                                           Airport{"Parallel", screen::kLevel3, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
