@@ -145,138 +145,158 @@ Options::Options() {
 }
 
 plat::CheckBox* Options::addBox(const std::string& itemName, const std::string& label, double x,
-                                double y, bool selected, void (Options::*select)(plat::CheckBox*)) {
+                                double y, bool selected, std::vector<plat::CheckBox*>& group,
+                                void (Options::*select)(plat::CheckBox*)) {
     auto* box = make<plat::CheckBox>(label, selected, palette::kText, 16);
     box->name = itemName;
     box->x = x;
     box->y = y;
     box->onChange = [this, box, select] { (this->*select)(box); };
     boxes_.push_back(box);
+    group.push_back(box);
     return box;
 }
+
+namespace {
+// The options screen: three columns of equal width, one per way to play.
+constexpr double kOptTop = 78, kOptPanelH = 510, kOptColW = 300, kOptGap = 20;
+constexpr double kOptButtonW = kOptColW - 40;
+}  // namespace
 
 void Options::build() {
     addBackground("MenuBg");
     addText("CHOOSE YOUR SHIFT", 0, 16, kW, 34, palette::kTitle, plat::Font::SansBold,
             plat::Align::Center);
 
-    constexpr double top = 78, panelH = 510, colW = 300, gap = 20;
-    const double c1 = (kW - 3 * colW - 2 * gap) / 2, c2 = c1 + colW + gap, c3 = c2 + colW + gap;
-    const double bw = colW - 40;
+    const double c1 = (kW - 3 * kOptColW - 2 * kOptGap) / 2, c2 = c1 + kOptColW + kOptGap,
+                 c3 = c2 + kOptColW + kOptGap;
     for (double cx : {c1, c2, c3})
-        addPanel(cx, top, colW, panelH);
+        addPanel(cx, kOptTop, kOptColW, kOptPanelH);
 
-    auto heading = [&](double cx, double y, const std::string& t) {
-        addText(t, cx, y, colW, 20, palette::kHeading, plat::Font::SansBold, plat::Align::Center);
-    };
-    auto note = [&](double cx, double y, const std::string& t) {
-        return addText(t, cx + 20, y, colW - 40, 13, palette::kDim);
-    };
-    auto label = [&](double cx, double y, const std::string& t) {
-        addText(t, cx + 20, y, colW - 40, 14, palette::kTitle, plat::Font::SansBold);
-    };
+    addCampaignColumn(c1);
+    addChallengeColumn(c2);
+    addContinuousColumn(c3);
+    addBottomRow(c1, c3);
+}
 
-    // Campaigns.
-    heading(c1, top + 16, "CAMPAIGNS");
-    note(c1, top + 52,
-         "Two shifts at one airport: first in east flow, then, after the wind turns, in west "
-         "flow. Three mishaps end the campaign early.");
-    label(c1, top + 150, "Crossing runways");
-    note(c1, top + 172, "Runways 06, 12 and 36, later 24, 30 and 18.");
+void Options::addHeading(double cx, double y, const std::string& text) {
+    addText(text, cx, y, kOptColW, 20, palette::kHeading, plat::Font::SansBold,
+            plat::Align::Center);
+}
+
+void Options::addNote(double cx, double y, const std::string& text) {
+    addText(text, cx + 20, y, kOptColW - 40, 13, palette::kDim);
+}
+
+void Options::addLabel(double cx, double y, const std::string& text) {
+    addText(text, cx + 20, y, kOptColW - 40, 14, palette::kTitle, plat::Font::SansBold);
+}
+
+void Options::addCampaignColumn(double cx) {
+    constexpr double top = kOptTop;
+    addHeading(cx, top + 16, "CAMPAIGNS");
+    addNote(cx, top + 52,
+            "Two shifts at one airport: first in east flow, then, after the wind turns, in west "
+            "flow. Three mishaps end the campaign early.");
+    addLabel(cx, top + 150, "Crossing runways");
+    addNote(cx, top + 172, "Runways 06, 12 and 36, later 24, 30 and 18.");
     playButton1 = addButton(
-        "playButton1", "CROSSING CAMPAIGN", c1 + 20, top + 212, [this] { playCrossingCampaign(); },
-        bw);
-    label(c1, top + 300, "Parallel runways");
-    note(c1, top + 322, "Runways 04L, 04R and 09, later 22L, 22R and 27.");
+        "playButton1", "CROSSING CAMPAIGN", cx + 20, top + 212, [this] { playCrossingCampaign(); },
+        kOptButtonW);
+    addLabel(cx, top + 300, "Parallel runways");
+    addNote(cx, top + 322, "Runways 04L, 04R and 09, later 22L, 22R and 27.");
     savedGameButton = addButton(
-        "savedGameButton", "PARALLEL CAMPAIGN", c1 + 20, top + 362,
-        [this] { playParallelCampaign(); }, bw);
+        "savedGameButton", "PARALLEL CAMPAIGN", cx + 20, top + 362,
+        [this] { playParallelCampaign(); }, kOptButtonW);
+}
 
-    // Challenges, at the crossing-runway airport in east flow.
-    heading(c2, top + 16, "CHALLENGES");
-    note(c2, top + 52, "Crossing-runway airport, east flow. The first collision ends a challenge.");
-    const double bx = c2 + 24;
-    double y = top + 110;
-    auto group = [&](std::vector<plat::CheckBox*>& g, plat::CheckBox* b) {
-        g.push_back(b);
-        return b;
-    };
+// Every challenge is played at the crossing-runway airport in east flow.
+void Options::addChallengeColumn(double cx) {
+    constexpr double top = kOptTop;
+    addHeading(cx, top + 16, "CHALLENGES");
+    addNote(cx, top + 52,
+            "Crossing-runway airport, east flow. The first collision ends a challenge.");
+    const double bx = cx + 24;
+    const double y = top + 110;
+    auto& g = challengeGroup_;
+    auto select = &Options::selectChallenge;
     challenges_how_long =
-        group(challengeGroup_, addBox("challenges_how_long", "How long without a mishap", bx, y,
-                                      true, &Options::selectChallenge));
+        addBox("challenges_how_long", "How long without a mishap", bx, y, true, g, select);
     challenges_how_many =
-        group(challengeGroup_, addBox("challenges_how_many", "How many in five minutes", bx, y + 40,
-                                      false, &Options::selectChallenge));
-    challenges_ground_stop =
-        group(challengeGroup_, addBox("challenges_ground_stop", "Ground stop: park them all", bx,
-                                      y + 80, false, &Options::selectChallenge));
+        addBox("challenges_how_many", "How many in five minutes", bx, y + 40, false, g, select);
+    challenges_ground_stop = addBox("challenges_ground_stop", "Ground stop: park them all", bx,
+                                    y + 80, false, g, select);
     challenges_separation =
-        group(challengeGroup_, addBox("challenges_separation", "Runway separation", bx, y + 120,
-                                      false, &Options::selectChallenge));
+        addBox("challenges_separation", "Runway separation", bx, y + 120, false, g, select);
     challenges_emergencies =
-        group(challengeGroup_, addBox("challenges_emergencies", "Emergencies", bx, y + 160, false,
-                                      &Options::selectChallenge));
-    note(c2, top + 320,
-         "Your best time, your most aircraft moved and your most aircraft parked are kept on "
-         "this computer.");
+        addBox("challenges_emergencies", "Emergencies", bx, y + 160, false, g, select);
+    addNote(cx, top + 320,
+            "Your best time, your most aircraft moved and your most aircraft parked are kept on "
+            "this computer.");
     playButton2 = addButton(
-        "playButton2", "PLAY CHALLENGE", c2 + 20, top + 412, [this] { playChallenge(); }, bw);
+        "playButton2", "PLAY CHALLENGE", cx + 20, top + 412, [this] { playChallenge(); },
+        kOptButtonW);
+}
 
-    // Continuous play.
-    heading(c3, top + 16, "CONTINUOUS PLAY");
-    const double x3 = c3 + 24;
-    label(c3, top + 52, "Airport");
-    continuous_config_crossing =
-        group(configGroup_, addBox("continuous_config_crossing", "Crossing runways", x3, top + 78,
-                                   true, &Options::selectConfig));
-    continuous_config_parallel =
-        group(configGroup_, addBox("continuous_config_parallel", "Parallel runways", x3, top + 108,
-                                   false, &Options::selectConfig));
-    label(c3, top + 146, "Flow");
-    continuous_direction_east =
-        group(directionGroup_, addBox("continuous_direction_east", "East flow", x3, top + 172, true,
-                                      &Options::selectDirection));
-    continuous_direction_west =
-        group(directionGroup_, addBox("continuous_direction_west", "West flow", x3, top + 202,
-                                      false, &Options::selectDirection));
-    label(c3, top + 240, "Light");
-    continuous_enviro_clear = group(enviroGroup_, addBox("continuous_enviro_clear", "Day", x3,
-                                                         top + 266, true, &Options::selectEnviro));
-    continuous_enviro_night = group(enviroGroup_, addBox("continuous_enviro_night", "Night", x3,
-                                                         top + 296, false, &Options::selectEnviro));
-    label(c3, top + 334, "Traffic intensity");
+void Options::addContinuousColumn(double cx) {
+    constexpr double top = kOptTop;
+    addHeading(cx, top + 16, "CONTINUOUS PLAY");
+    const double x = cx + 24;
+    addLabel(cx, top + 52, "Airport");
+    continuous_config_crossing = addBox("continuous_config_crossing", "Crossing runways", x,
+                                        top + 78, true, configGroup_, &Options::selectConfig);
+    continuous_config_parallel = addBox("continuous_config_parallel", "Parallel runways", x,
+                                        top + 108, false, configGroup_, &Options::selectConfig);
+    addLabel(cx, top + 146, "Flow");
+    continuous_direction_east = addBox("continuous_direction_east", "East flow", x, top + 172, true,
+                                       directionGroup_, &Options::selectDirection);
+    continuous_direction_west = addBox("continuous_direction_west", "West flow", x, top + 202,
+                                       false, directionGroup_, &Options::selectDirection);
+    addLabel(cx, top + 240, "Light");
+    continuous_enviro_clear = addBox("continuous_enviro_clear", "Day", x, top + 266, true,
+                                     enviroGroup_, &Options::selectEnviro);
+    continuous_enviro_night = addBox("continuous_enviro_night", "Night", x, top + 296, false,
+                                     enviroGroup_, &Options::selectEnviro);
+    addLabel(cx, top + 334, "Traffic intensity");
+    addIntensitySlider(cx, top + 360);
+    playButton3 = addButton(
+        "playButton3", "PLAY CONTINUOUS", cx + 20, top + 412, [this] { playContinuous(); },
+        kOptButtonW);
+    addNote(cx, top + 474, "Runs until you quit.");
+}
+
+// The slider with its value shown beside it and its two ends marked below.
+void Options::addIntensitySlider(double cx, double y) {
     trafficIntensity = make<plat::Slider>(1, 10, kDefaultIntensity, 1, 200);
     trafficIntensity->name = "trafficIntensity";
-    trafficIntensity->x = c3 + 30;
-    trafficIntensity->y = top + 372;
+    trafficIntensity->x = cx + 30;
+    trafficIntensity->y = y + 12;
     trafficIntensity->onChange = [this] { showIntensity(); };
     trafficIntensityDisplay =
         make<plat::TextField>("", 22, palette::kTitle, plat::Font::SansBold, plat::Align::Center);
     trafficIntensityDisplay->name = "trafficIntensityDisplay";
-    trafficIntensityDisplay->x = c3 + 240;
-    trafficIntensityDisplay->y = top + 360;
+    trafficIntensityDisplay->x = cx + 240;
+    trafficIntensityDisplay->y = y;
     trafficIntensityDisplay->width = 44;
     trafficIntensityDisplay->height = 30;
     trafficIntensityDisplay->mouseEnabled = false;
     showIntensity();
-    addText("1", c3 + 24, top + 386, 20, 12, palette::kDim, plat::Font::Sans, plat::Align::Center);
-    addText("10", c3 + 216, top + 386, 28, 12, palette::kDim, plat::Font::Sans,
-            plat::Align::Center);
-    playButton3 = addButton(
-        "playButton3", "PLAY CONTINUOUS", c3 + 20, top + 412, [this] { playContinuous(); }, bw);
-    note(c3, top + 474, "Runs until you quit.");
+    addText("1", cx + 24, y + 26, 20, 12, palette::kDim, plat::Font::Sans, plat::Align::Center);
+    addText("10", cx + 216, y + 26, 28, 12, palette::kDim, plat::Font::Sans, plat::Align::Center);
+}
 
-    // Bottom row: music and the way back.
-    const double rowY = top + panelH + 30;
+// Music and the way back, under the first and the last column.
+void Options::addBottomRow(double firstX, double lastX) {
+    const double rowY = kOptTop + kOptPanelH + 30;
     Main* m = main();
     musicButton = make<plat::CheckBox>("Music", m ? m->musicOn : true, palette::kText, 18);
     musicButton->name = "musicButton";
-    musicButton->x = c1 + 20;
+    musicButton->x = firstX + 20;
     musicButton->y = rowY + 14;
     musicButton->onChange = [this] { playMusic(); };
     boxes_.push_back(musicButton);
     menuButton = addButton(
-        "menuButton", "MENU", c3 + colW - 200, rowY, [this] { backToMenu(); }, 200);
+        "menuButton", "MENU", lastX + kOptColW - 200, rowY, [this] { backToMenu(); }, 200);
 }
 
 void Options::showIntensity() {

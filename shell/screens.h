@@ -81,7 +81,16 @@ class Options : public Screen {
 
   private:
     plat::CheckBox* addBox(const std::string& itemName, const std::string& label, double x,
-                           double y, bool selected, void (Options::*select)(plat::CheckBox*));
+                           double y, bool selected, std::vector<plat::CheckBox*>& group,
+                           void (Options::*select)(plat::CheckBox*));
+    void addHeading(double cx, double y, const std::string& text);
+    void addNote(double cx, double y, const std::string& text);
+    void addLabel(double cx, double y, const std::string& text);
+    void addCampaignColumn(double cx);
+    void addChallengeColumn(double cx);
+    void addContinuousColumn(double cx);
+    void addIntensitySlider(double cx, double y);
+    void addBottomRow(double firstX, double lastX);
     void showIntensity();
     static void selectIn(const std::vector<plat::CheckBox*>& group, plat::CheckBox* box);
     static plat::CheckBox* selectedIn(const std::vector<plat::CheckBox*>& group);
