@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -53,83 +54,95 @@ Instructions::Instructions() {
     name = "Instructions";
 }
 
+namespace {
+// Lays text out down a column, each piece under the one before; `add` is the
+// screen's own text maker.
+struct TextColumn {
+    std::function<plat::TextField*(const std::string&, double x, double y, double w, double size,
+                                   plat::Color, plat::Font)>
+        add;
+    double x, y, width;
+    double textSize, paragraphGap;
+
+    void heading(const std::string& t) {
+        y += add(t, x, y, width, 17, palette::kHeading, plat::Font::SansBold)->height + 2;
+    }
+    void para(const std::string& t) {
+        y += add(t, x, y, width, textSize, palette::kText, plat::Font::Sans)->height + paragraphGap;
+    }
+    // A name in bold with its meaning indented under it; the two sit close
+    // so that each entry reads as one.
+    void entry(const std::string& what, const std::string& how) {
+        y += add(what, x, y, width, 12.5, palette::kTitle, plat::Font::SansBold)->height - 4;
+        y += add(how, x + 12, y, width - 12, textSize, palette::kText, plat::Font::Sans)->height;
+    }
+};
+
+// The job, the salary and the mishaps.
+void writeHowToPlay(TextColumn& col) {
+    col.heading("YOU ARE IN THE TOWER");
+    col.para(
+        "Aircraft arrive on final approach, land, leave the runway, taxi to a stand and "
+        "unload. Then they ask for taxi clearance, push back, taxi out, line up, take off "
+        "and fly off the screen. Keep them moving and keep them apart.");
+    col.para(
+        "Click an aircraft to open its control panel. The panel offers only the "
+        "instructions that this aircraft can take right now. Click one to give it: the "
+        "pilot reads it back and the panel closes. One instruction at a time, one panel "
+        "at a time. A parked aircraft shows a symbol when it asks for taxi clearance.");
+    col.heading("SALARY");
+    col.para(
+        "Every flight that lands and parks, or takes off and leaves, pays 2000 when it "
+        "takes exactly its reference time: 20 more for every second faster, 20 less for "
+        "every second slower, and never less than 500.");
+    col.para("A go-around costs 1000.");
+    col.heading("MISHAPS");
+    col.para(
+        "Aircraft that come too close collide and explode. A collision costs 10000 and "
+        "counts as a mishap. Three mishaps end a campaign. In a challenge the first "
+        "collision ends the challenge.");
+    col.heading("WHAT TO PLAY");
+    col.para(
+        "Two campaigns, two shifts each: the crossing-runway airport and the "
+        "parallel-runway airport. Five challenges, and continuous play at either airport, "
+        "in either direction, by day or by night, as busy as you like.");
+}
+
+// Every instruction the control panel can offer.
+void writeInstructionList(TextColumn& col) {
+    col.heading("INSTRUCTIONS");
+    col.entry("TAXI TO RUNWAY", "A departure asking for taxi pushes back and taxies out.");
+    col.entry("LINE UP ON RUNWAY", "Enter the runway and wait there.");
+    col.entry("CLEARED FOR TAKEOFF", "Line up if needed and take off.");
+    col.entry("HOLD SHORT OF RUNWAY", "Stop before the runway and wait.");
+    col.entry("CROSS RUNWAY", "An aircraft held short crosses the runway ahead.");
+    col.entry("CONTINUE TAXIING", "Move on after giving way to other traffic.");
+    col.entry("ABORT TAKEOFF", "Stop the take-off roll and leave the runway.");
+    col.entry("GO AROUND!", "Climb away instead of landing and come round again.");
+    col.entry("CHANGE RUNWAYS", "Land on the other main runway instead.");
+    col.entry("360 LEFT / 360 RIGHT", "Fly a full circle to make room on final.");
+    col.entry("SLOWER / FASTER", "Adjust the speed on final approach.");
+    col.entry("EXTEND DOWNWIND LEG / SHORTEN DOWNWIND LEG / TURN BASE LEG",
+              "Fit a small aircraft into the circuit of its runway.");
+    col.entry("LEFT / RIGHT", "The turn a departure makes after take-off.");
+}
+}  // namespace
+
 void Instructions::build() {
     addBackground("MenuBg");
     addText("HOW TO PLAY", 0, 16, kW, 34, palette::kTitle, plat::Font::SansBold,
             plat::Align::Center);
 
-    constexpr double top = 66, bottom = 642, colW = 460, pad = 16, textSize = 13;
-    addPanel(24, top, colW, bottom - top);
-    addPanel(kW - 24 - colW, top, colW, bottom - top);
+    constexpr double top = 66, bottom = 642, colW = 460, pad = 16;
+    const double lx = 24, rx = kW - 24 - colW;
+    addPanel(lx, top, colW, bottom - top);
+    addPanel(rx, top, colW, bottom - top);
 
-    // Left column: the job, salary and mishaps.
-    double y = top + 12;
-    const double lx = 24 + pad, tw = colW - 2 * pad;
-    auto heading = [&](double x, const std::string& t) {
-        auto* tf = addText(t, x, y, tw, 17, palette::kHeading, plat::Font::SansBold);
-        y += tf->height + 2;
-    };
-    auto para = [&](double x, const std::string& t) {
-        auto* tf = addText(t, x, y, tw, textSize, palette::kText);
-        y += tf->height + 8;
-    };
-    heading(lx, "YOU ARE IN THE TOWER");
-    para(lx,
-         "Aircraft arrive on final approach, land, leave the runway, taxi to a stand and "
-         "unload. Then they ask for taxi clearance, push back, taxi out, line up, take off "
-         "and fly off the screen. Keep them moving and keep them apart.");
-    para(lx,
-         "Click an aircraft to open its control panel. The panel offers only the "
-         "instructions that this aircraft can take right now. Click one to give it: the "
-         "pilot reads it back and the panel closes. One instruction at a time, one panel "
-         "at a time. A parked aircraft shows a symbol when it asks for taxi clearance.");
-    heading(lx, "SALARY");
-    para(lx,
-         "Every flight that lands and parks, or takes off and leaves, pays 2000 when it "
-         "takes exactly its reference time: 20 more for every second faster, 20 less for "
-         "every second slower, and never less than 500.");
-    para(lx, "A go-around costs 1000.");
-    heading(lx, "MISHAPS");
-    para(lx,
-         "Aircraft that come too close collide and explode. A collision costs 10000 and "
-         "counts as a mishap. Three mishaps end a campaign. In a challenge the first "
-         "collision ends the challenge.");
-    heading(lx, "WHAT TO PLAY");
-    para(lx,
-         "Two campaigns, two shifts each: the crossing-runway airport and the "
-         "parallel-runway airport. Five challenges, and continuous play at either airport, "
-         "in either direction, by day or by night, as busy as you like.");
-
-    // Right column: every instruction of the control panel.
-    const double rx = kW - 24 - colW + pad;
-    y = top + 12;
-    heading(rx, "INSTRUCTIONS");
-    struct Entry {
-        const char* what;
-        const char* how;
-    };
-    static const Entry entries[] = {
-        {"TAXI TO RUNWAY", "A departure asking for taxi pushes back and taxies out."},
-        {"LINE UP ON RUNWAY", "Enter the runway and wait there."},
-        {"CLEARED FOR TAKEOFF", "Line up if needed and take off."},
-        {"HOLD SHORT OF RUNWAY", "Stop before the runway and wait."},
-        {"CROSS RUNWAY", "An aircraft held short crosses the runway ahead."},
-        {"CONTINUE TAXIING", "Move on after giving way to other traffic."},
-        {"ABORT TAKEOFF", "Stop the take-off roll and leave the runway."},
-        {"GO AROUND!", "Climb away instead of landing and come round again."},
-        {"CHANGE RUNWAYS", "Land on the other main runway instead."},
-        {"360 LEFT / 360 RIGHT", "Fly a full circle to make room on final."},
-        {"SLOWER / FASTER", "Adjust the speed on final approach."},
-        {"EXTEND DOWNWIND LEG / SHORTEN DOWNWIND LEG / TURN BASE LEG",
-         "Fit a small aircraft into the circuit of its runway."},
-        {"LEFT / RIGHT", "The turn a departure makes after take-off."},
-    };
-    for (const Entry& e : entries) {
-        auto* what = addText(e.what, rx, y, tw, 12.5, palette::kTitle, plat::Font::SansBold);
-        y += what->height - 4;
-        auto* how = addText(e.how, rx + 12, y, tw - 12, textSize, palette::kText);
-        y += how->height;
-    }
+    const auto add = [this](const auto&... a) { return addText(a...); };
+    TextColumn left{add, lx + pad, top + 12, colW - 2 * pad, 13, 8};
+    writeHowToPlay(left);
+    TextColumn right{add, rx + pad, top + 12, colW - 2 * pad, 13, 8};
+    writeInstructionList(right);
 
     mainMenu = addButton("mainMenu", "MAIN MENU", kW / 2 - Button::kWidth - 20, 660,
                          [this] { leave(screen::kIntro, 1); });
@@ -414,40 +427,32 @@ void SepInstructions::build() {
 
     constexpr double px = 110, top = 80, pw = 780, pad = 24;
     plat::Shape* panel = addPanel(px, top, pw, 100);
-    const double tx = px + pad, tw = pw - 2 * pad;
-    double y = top + 18;
-    auto heading = [&](const std::string& t) {
-        auto* tf = addText(t, tx, y, tw, 17, palette::kHeading, plat::Font::SansBold);
-        y += tf->height + 2;
-    };
-    auto para = [&](const std::string& t) {
-        auto* tf = addText(t, tx, y, tw, 15, palette::kText);
-        y += tf->height + 10;
-    };
-    para(
+    const auto add = [this](const auto&... a) { return addText(a...); };
+    TextColumn col{add, px + pad, top + 18, pw - 2 * pad, 15, 10};
+    col.para(
         "The crossing-runway airport in east flow. Runways 06 and 12 cross each other, and "
         "in this challenge you must keep them apart.");
-    heading("ONE AIRCRAFT PER RUNWAY");
-    para(
+    col.heading("ONE AIRCRAFT PER RUNWAY");
+    col.para(
         "No aircraft may touch down on runway 06 or 12, or start its take-off roll there, "
         "while another aircraft is still on that runway.");
-    heading("MIND THE CROSSING");
-    para(
+    col.heading("MIND THE CROSSING");
+    col.para(
         "No aircraft may touch down or start its take-off roll while the crossing runway is "
         "in use: while an aircraft that landed on it has not yet rolled past the crossing, or "
         "while a departure on it has not yet lifted off.");
-    heading("WHEN A RUNWAY IS FREE AGAIN");
-    para(
+    col.heading("WHEN A RUNWAY IS FREE AGAIN");
+    col.para(
         "A landing aircraft frees the other runway once it has rolled past the crossing, and "
         "its own runway once it has turned off. A departure holds both runways from the start "
         "of its roll until it lifts off. Small aircraft on runway 36 are not checked.");
-    heading("BREACHES");
-    para(
+    col.heading("BREACHES");
+    col.para(
         "Each breach costs 2000 of your salary and earns a word from the supervisor; the "
         "landing or take-off still goes on. The first collision ends the challenge, and you "
         "return to the options screen.");
     // The panel ends with the text, and both sit midway in the space above the buttons.
-    const double ph = y - top + 8, shift = std::floor((640 - top - ph) / 2);
+    const double ph = col.y - top + 8, shift = std::floor((640 - top - ph) / 2);
     drawPanel(panel, px, top + shift, pw, ph);
     for (int i = 0; i < numChildren(); ++i)
         if (auto* tf = dynamic_cast<plat::TextField*>(childAt(i)); tf && tf->y > top)
