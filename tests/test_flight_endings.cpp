@@ -83,7 +83,8 @@ TEST_P(CircleEnd, CollisionOnTheLastFrameOfAFullCircleEndsTheFlight) {
     EXPECT_GE(shift->collisions, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothWays, CircleEnd, ::testing::Values("left", "right"));
+INSTANTIATE_TEST_SUITE_P(BothWays, CircleEnd, ::testing::Values("left", "right"),
+                         [](const auto& info) { return std::string(info.param) + "Circle"; });
 
 // --- stands ---
 
