@@ -29,6 +29,47 @@ bool readPair(const nlohmann::json& j, double& a, double& b) {
     return true;
 }
 
+// One entry of an item's frame list: a file name alone, or an object that may
+// also give its own size and origin and ask for a pre-rasterised copy.
+bool parseFrame(const nlohmann::json& f, const std::filesystem::path& bakedDir,
+                const std::string& itemName, ArtFrame& fr, std::string& why) {
+    if (f.is_string()) {
+        fr.file = f.get<std::string>();
+        if (fr.file.empty()) fr.w = fr.h = 0;  // an empty frame has no box
+        return true;
+    }
+    if (!f.is_object()) {
+        why = "bad frame entry";
+        return false;
+    }
+    if (f.contains("file") && f["file"].is_string()) fr.file = f["file"].get<std::string>();
+    if (f.contains("size") && !readPair(f["size"], fr.w, fr.h)) {
+        why = "bad frame size";
+        return false;
+    }
+    if (f.contains("origin") && !readPair(f["origin"], fr.originX, fr.originY)) {
+        why = "bad frame origin";
+        return false;
+    }
+    if (f.value("baked", false) && !bakedDir.empty()) {
+        auto bmp = bakedDir / itemName / std::filesystem::path(fr.file).replace_extension(".bmp");
+        if (std::filesystem::exists(bmp)) fr.baked = bmp.string();
+    }
+    return true;
+}
+
+// Labels that name no frame of the item are dropped, not reported.
+void readLabels(const nlohmann::json& j, ArtDef& def) {
+    if (!j.contains("labels") || !j["labels"].is_object()) return;
+    for (auto& [label, frame] : j["labels"].items()) {
+        if (!frame.is_number_integer()) continue;
+        int n = frame.get<int>();
+        if (n >= 1 && n <= static_cast<int>(def.frames.size())) def.labels[label] = n;
+    }
+}
+
+// A missing frame file is only reported in `why`; a malformed table rejects
+// the whole item.
 bool parseItem(const std::filesystem::path& file, const std::filesystem::path& bakedDir,
                ArtDef& def, std::string& why) {
     std::ifstream in(file);
@@ -53,41 +94,14 @@ bool parseItem(const std::filesystem::path& file, const std::filesystem::path& b
     std::set<std::string> checked;
     for (const auto& f : j["frames"]) {
         ArtFrame fr{"", w, h, ox, oy, ""};
-        if (f.is_string()) {
-            fr.file = f.get<std::string>();
-            if (fr.file.empty()) fr.w = fr.h = 0;  // an empty frame has no box
-        } else if (f.is_object()) {
-            if (f.contains("file") && f["file"].is_string()) fr.file = f["file"].get<std::string>();
-            if (f.contains("size") && !readPair(f["size"], fr.w, fr.h)) {
-                why = "bad frame size";
-                return false;
-            }
-            if (f.contains("origin") && !readPair(f["origin"], fr.originX, fr.originY)) {
-                why = "bad frame origin";
-                return false;
-            }
-            if (f.value("baked", false) && !bakedDir.empty()) {
-                auto bmp =
-                    bakedDir / def.name / std::filesystem::path(fr.file).replace_extension(".bmp");
-                if (std::filesystem::exists(bmp)) fr.baked = bmp.string();
-            }
-        } else {
-            why = "bad frame entry";
-            return false;
-        }
+        if (!parseFrame(f, bakedDir, def.name, fr, why)) return false;
         // Frames repeat files (an animation holds a drawing): look at each once.
         if (!fr.file.empty() && checked.insert(fr.file).second &&
             !std::filesystem::exists(file.parent_path() / fr.file))
             why += (why.empty() ? "missing " : ", ") + fr.file;
         def.frames.push_back(fr);
     }
-    if (j.contains("labels") && j["labels"].is_object()) {
-        for (auto& [label, frame] : j["labels"].items()) {
-            if (!frame.is_number_integer()) continue;
-            int n = frame.get<int>();
-            if (n >= 1 && n <= static_cast<int>(def.frames.size())) def.labels[label] = n;
-        }
-    }
+    readLabels(j, def);
     return true;
 }
 
