@@ -104,6 +104,49 @@ struct AlphaView {
     }
 };
 
+// Corners of a box, [x0, x1) x [y0, y1).
+struct Span {
+    int x0, x1, y0, y1;
+    long area() const { return static_cast<long>(x1 - x0) * (y1 - y0); }
+};
+
+// The box of the visible pixels; empty (x0 >= x1) when none is.
+Span visibleBox(const AlphaView& v, int w, int h) {
+    Span b{w, 0, h, 0};
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (!v.at(x, y)) continue;
+            b.x0 = std::min(b.x0, x);
+            b.x1 = std::max(b.x1, x + 1);
+            b.y0 = std::min(b.y0, y);
+            b.y1 = std::max(b.y1, y + 1);
+        }
+    }
+    return b;
+}
+
+// A see-through box grown from the middle of `box`, a whole side at a time
+// until no side can move; empty when the middle pixel is visible.
+Span clearMiddle(const AlphaView& v, const Span& box) {
+    const int cx = (box.x0 + box.x1) / 2, cy = (box.y0 + box.y1) / 2;
+    Span hole{cx, cx, cy, cy};
+    if (v.at(cx, cy)) return hole;
+    hole.x1 = cx + 1;
+    hole.y1 = cy + 1;
+    for (int before = -1; before != hole.x1 - hole.x0 + hole.y1 - hole.y0;) {
+        before = hole.x1 - hole.x0 + hole.y1 - hole.y0;
+        while (hole.x0 > box.x0 && v.colClear(hole.x0 - 1, hole.y0, hole.y1))
+            --hole.x0;
+        while (hole.x1 < box.x1 && v.colClear(hole.x1, hole.y0, hole.y1))
+            ++hole.x1;
+        while (hole.y0 > box.y0 && v.rowClear(hole.y0 - 1, hole.x0, hole.x1))
+            --hole.y0;
+        while (hole.y1 < box.y1 && v.rowClear(hole.y1, hole.x0, hole.x1))
+            ++hole.y1;
+    }
+    return hole;
+}
+
 }  // namespace
 
 std::vector<TexturePiece> texturePieces(const unsigned char* alpha, int w, int h, int stride,
@@ -111,48 +154,21 @@ std::vector<TexturePiece> texturePieces(const unsigned char* alpha, int w, int h
     std::vector<TexturePiece> out;
     if (!alpha || w <= 0 || h <= 0) return out;
     const AlphaView v{alpha, stride, pitch};
-    // Box of the visible pixels, [x0, x1) x [y0, y1).
-    int x0 = w, x1 = 0, y0 = h, y1 = 0;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            if (!v.at(x, y)) continue;
-            x0 = std::min(x0, x);
-            x1 = std::max(x1, x + 1);
-            y0 = std::min(y0, y);
-            y1 = std::max(y1, y + 1);
-        }
-    }
-    if (x0 >= x1) return out;
+    const Span b = visibleBox(v, w, h);
+    if (b.x0 >= b.x1) return out;
 
-    // Grow a see-through box from the middle, a whole side at a time.
-    const int cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
-    int hx0 = cx, hx1 = cx, hy0 = cy, hy1 = cy;
-    if (!v.at(cx, cy)) {
-        hx1 = cx + 1;
-        hy1 = cy + 1;
-        for (int before = -1; before != hx1 - hx0 + hy1 - hy0;) {
-            before = hx1 - hx0 + hy1 - hy0;
-            while (hx0 > x0 && v.colClear(hx0 - 1, hy0, hy1))
-                --hx0;
-            while (hx1 < x1 && v.colClear(hx1, hy0, hy1))
-                ++hx1;
-            while (hy0 > y0 && v.rowClear(hy0 - 1, hx0, hx1))
-                --hy0;
-            while (hy1 < y1 && v.rowClear(hy1, hx0, hx1))
-                ++hy1;
-        }
-    }
-    const long box = static_cast<long>(x1 - x0) * (y1 - y0);
-    const long hole = static_cast<long>(hx1 - hx0) * (hy1 - hy0);
-    if (hole * 2 >= box) {
-        const TexturePiece strips[4] = {{x0, y0, x1 - x0, hy0 - y0},
-                                        {x0, hy1, x1 - x0, y1 - hy1},
-                                        {x0, hy0, hx0 - x0, hy1 - hy0},
-                                        {hx1, hy0, x1 - hx1, hy1 - hy0}};
+    // A frame or ring drawn as one box would blend its whole empty middle;
+    // four strips round the hole cost less once the hole is half the box.
+    const Span hole = clearMiddle(v, b);
+    if (hole.area() * 2 >= b.area()) {
+        const TexturePiece strips[4] = {{b.x0, b.y0, b.x1 - b.x0, hole.y0 - b.y0},
+                                        {b.x0, hole.y1, b.x1 - b.x0, b.y1 - hole.y1},
+                                        {b.x0, hole.y0, hole.x0 - b.x0, hole.y1 - hole.y0},
+                                        {hole.x1, hole.y0, b.x1 - hole.x1, hole.y1 - hole.y0}};
         for (const TexturePiece& p : strips)
             if (p.w > 0 && p.h > 0) out.push_back(p);
     } else {
-        out.push_back({x0, y0, x1 - x0, y1 - y0});
+        out.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
     }
     for (TexturePiece& p : out)
         p.opaque = v.opaque(p);
