@@ -308,9 +308,16 @@ void ControlPanel::setButtons() {
     if (flowPhaseButtons(plan, phase)) return;
 
     // Any other phase keeps the blank status line the build made.
-    if (phase == "loading") {
+    if (phase == "loading")
         setStatus("LOADING PASSENGERS...", true);
-    } else if (phase == "finalApproach") {
+    else if (phase == "taxiInCrossed")
+        setStatus("TAXIING TO GATE", true);
+    else if (!arrivalButtons(plan, phase))
+        departureButtons(phase);
+}
+
+bool ControlPanel::arrivalButtons(const std::string& plan, const std::string& phase) {
+    if (phase == "finalApproach") {
         const bool normal = p->changingRunwayStatus == "normal";
         setStatus(normal ? landingText(plan) : "CHANGING RUNWAYS");
         showSpeedPair();
@@ -319,6 +326,7 @@ void ControlPanel::setButtons() {
             showWide(3, "CHANGE RUNWAYS", "changeRunways");
         if (shapesDownwind() && plan == lightArrival()) showDownwindChoice();
     } else if (phase == "committedToLand") {
+        // On the ground it is too late to go around or to change speed.
         if (p->altitude > 0) {
             setStatus(landingText(plan));
             showSpeedPair();
@@ -326,7 +334,14 @@ void ControlPanel::setButtons() {
         } else {
             setStatus(landingText(plan), true);
         }
-    } else if (phase == "taxiing") {
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void ControlPanel::departureButtons(const std::string& phase) {
+    if (phase == "taxiing") {
         setStatus("TAXIING TO RUNWAY");
         showWide(1, "CLEARED FOR TAKEOFF", "clearedForTakeoff");
         showWide(2, "LINE UP ON RUNWAY", "lineUp");
@@ -344,8 +359,6 @@ void ControlPanel::setButtons() {
     } else if (phase == "departed") {
         setStatus("DEPARTING");
         showTurnPair();
-    } else if (phase == "taxiInCrossed") {
-        setStatus("TAXIING TO GATE", true);
     }
 }
 

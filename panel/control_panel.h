@@ -104,6 +104,10 @@ class ControlPanel : public plat::Sprite {
     virtual void setButtons();
     // The phases whose rules are this flow's own; true when the phase was one.
     virtual bool flowPhaseButtons(const std::string& plan, const std::string& phase);
+    // The shared phases of an arrival on its approach and of a departure from
+    // taxi-out to leaving; true when the phase was one of the arrival's.
+    bool arrivalButtons(const std::string& plan, const std::string& phase);
+    void departureButtons(const std::string& phase);
     // The status line of an arrival on its approach.
     virtual std::string landingText(const std::string& plan) const;
     // The light-traffic arrival: never offered a runway change.
