@@ -120,30 +120,43 @@ void InfoBar::onAddedToStage() {
 void InfoBar::pauseFunction() {
     if (!p || p->ended()) return;
     p->paused = !p->paused;
-    const int n = std::min<int>(p->numPlanesAtStart, static_cast<int>(p->aircraftArray.size()));
-    if (p->paused) {
-        pauseStartTime = static_cast<double>(plat::now());
-        pauseButton->gotoAndStop(2);
-        if (p->sounds) p->sounds->pause();
-        p->pauseTimers();
-        if (p->snowing && p->snow) p->snow->pause = true;
-        for (int i = 0; i < n; ++i) {
-            RouteScript* flight = p->aircraftArray[i]->flight;
-            if (flight && flight->timerCalled) flight->deleteTimer();
-        }
-    } else {
-        pauseElapsedTime = static_cast<double>(plat::now()) - pauseStartTime;
-        pauseButton->gotoAndStop(1);
-        p->unPauseTimers();
-        if (p->snowing && p->snow) p->snow->pause = false;
-        for (int i = 0; i < n; ++i) {
-            Aircraft* a = p->aircraftArray[i];
-            a->startTime += pauseElapsedTime;
-            if (a->flight && a->flight->timerCalled) a->flight->restartTimer();
-        }
-        // The pause silenced the music; bring it back if the switch says on.
-        if (p->sounds) p->sounds->musicFollows(p->_musicOn);
+    if (p->paused)
+        pauseShift();
+    else
+        resumeShift();
+}
+
+// Only the aircraft the shift began with run route timers.
+int InfoBar::aircraftWithTimers() const {
+    return std::min<int>(p->numPlanesAtStart, static_cast<int>(p->aircraftArray.size()));
+}
+
+void InfoBar::pauseShift() {
+    pauseStartTime = static_cast<double>(plat::now());
+    pauseButton->gotoAndStop(2);
+    if (p->sounds) p->sounds->pause();
+    p->pauseTimers();
+    if (p->snowing && p->snow) p->snow->pause = true;
+    for (int i = 0, n = aircraftWithTimers(); i < n; ++i) {
+        RouteScript* flight = p->aircraftArray[i]->flight;
+        if (flight && flight->timerCalled) flight->deleteTimer();
     }
+}
+
+// The pause does not count against a flight's time: its start moves on by
+// as long as the pause lasted.
+void InfoBar::resumeShift() {
+    pauseElapsedTime = static_cast<double>(plat::now()) - pauseStartTime;
+    pauseButton->gotoAndStop(1);
+    p->unPauseTimers();
+    if (p->snowing && p->snow) p->snow->pause = false;
+    for (int i = 0, n = aircraftWithTimers(); i < n; ++i) {
+        Aircraft* a = p->aircraftArray[i];
+        a->startTime += pauseElapsedTime;
+        if (a->flight && a->flight->timerCalled) a->flight->restartTimer();
+    }
+    // The pause silenced the music; bring it back if the switch says on.
+    if (p->sounds) p->sounds->musicFollows(p->_musicOn);
 }
 
 void InfoBar::musicFunction() {

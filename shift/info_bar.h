@@ -47,6 +47,9 @@ class InfoBar : public plat::ArtItem {
     void drawSelf(plat::Canvas& canvas, const plat::Matrix& m, double alpha) const override;
 
   private:
+    int aircraftWithTimers() const;
+    void pauseShift();
+    void resumeShift();
     bool setUpDone_ = false;
     mutable std::array<std::string, 5> fitted_;  // the values as last fitted
 };
