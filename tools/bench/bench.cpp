@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
     ScriptedController controller(shift);
     engine.addFrameListener([&] { controller.everyFrame(); });
 
-    // 1. The hour, update only.
+    // The hour, update only.
     const int frames = minutes * 60 * plat::kFrameRate;
     int maxActive = 0;
     const Clock::time_point t0 = Clock::now();
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
     }
     const double hourMs = msSince(t0);
 
-    // 2. Update plus drawing, frame by frame.
+    // Update plus drawing, frame by frame.
     std::unique_ptr<plat::Canvas> canvas = plat::makeSoftwareCanvas(1000, 725);
     double drawMs = 0, worstMs = 0, firstMs = 0;
     if (canvas) {
@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
     std::printf("peak memory:      %.1f MB (VmHWM), sounds %s\n", procStatusKb("VmHWM") / 1024.0,
                 device ? "loaded through the dummy audio device" : "indexed without a device");
 
-    // 3. The frame tick by the count of aircraft in play.
+    // The frame tick by the count of aircraft in play.
     for (int inPlay : {10, 30, 60}) {
         if (ticks <= 0) break;
         double mean = 0;
