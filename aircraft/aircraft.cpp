@@ -371,49 +371,80 @@ void Aircraft::freePushbackArea() {
 
 // --- flight plans ---
 
+// A pool slot starts every flight clean: what the last flight held, showed
+// or was told does not carry over.
 void Aircraft::setFlightPlan(int code) {
     const SpawnRow* row = spawnRow(code);
     if (!row) row = spawnRow(0);
 
-    // 0. The previous flight gives back what it holds on the ground, and no
-    // one gives way to it any more (the conflict check releases only pairs
-    // still near each other).
+    endPreviousFlight();
+    drawTypeAndLivery();
+    auto route = createRoute(row->code);
+    applySpawnRow(*row);
+    showNewFlight();
+    forgetPreviousFlight();
+
+    // A call sign for every flight, the idle one included; departures then
+    // ask for taxi, naming it.
+    ident = DelegateClass::setIdent(aircraftType, p);
+    if (row->taxiSide) showRequestingTaxiSymbol(row->taxiSide);
+
+    stopForAtc = false;
+    stopForTraffic = -1;
+    storingHeadingAssignedBeforeGivingWay = false;
+
+    // The route's set-up places an arrival at its first checkpoint; the
+    // panel indication follows it there.
+    addRoute(std::move(route));
+    if (panelIndication) {
+        panelIndication->x = posX;
+        panelIndication->y = posY;
+    }
+}
+
+// The previous flight gives back what it holds on the ground, and no one
+// gives way to it any more (the conflict check releases only pairs still near
+// each other); its route goes.
+void Aircraft::endPreviousFlight() {
     if (holdsStand) freeStand();
     if (holdsPushbackArea) freePushbackArea();
     if (p) {
         for (Aircraft* other : p->aircraftArray)
             if (other != this && other->stopForTraffic == arrayPos) other->stopGivingWay();
     }
-
-    // 1. The previous route goes.
     removeRoute();
+}
 
-    // 2, 3. Type and livery.
+// Small jets only where the shift has them turned on; the spawn row may
+// still make the flight a small aircraft.
+void Aircraft::drawTypeAndLivery() {
     int typeDraw = drawOneOrTwo();
     if (!p || !p->smallJetsTurnedOn) typeDraw = 1;
     aircraftType = typeDraw == 1 ? 2 : 9;
     normalSpeed = typeDraw == 1 ? 0.02 : 0.015;
     aircraftColor = drawOneOrTwo() == 1 ? 0 : 3;
+}
 
-    // 4. The code's values.
-    auto route = createRoute(row->code);
-    if (row->smallAircraft) {
+void Aircraft::applySpawnRow(const SpawnRow& row) {
+    if (row.smallAircraft) {
         aircraftType = 16;
         normalSpeed = 0.0126;
     }
-    if (row->downwind) downwindState = "canExtend";
-    setParams(row->x, row->y, row->speed.value_or(normalSpeed), row->plan, row->phase, row->heading,
-              row->altitude, row->thldX, row->thldY);
-    if (row->apron == -1)
+    if (row.downwind) downwindState = "canExtend";
+    setParams(row.x, row.y, row.speed.value_or(normalSpeed), row.plan, row.phase, row.heading,
+              row.altitude, row.thldX, row.thldY);
+    if (row.apron == -1)
         apron = drawOneOrTwo();
-    else if (row->apron > 0)
-        apron = row->apron;
-    if (row->runway) referenceToRunway = row->runway;
-    active = row->active;
-    altitudeChangeEnabled = row->glidePath;
-    if (row->startClock) startTime = static_cast<double>(clockNow());
+    else if (row.apron > 0)
+        apron = row.apron;
+    if (row.runway) referenceToRunway = row.runway;
+    active = row.active;
+    altitudeChangeEnabled = row.glidePath;
+    if (row.startClock) startTime = static_cast<double>(clockNow());
+}
 
-    // 5. Art frames; a running explosion ends here.
+// The art shows the new type; a running explosion ends here.
+void Aircraft::showNewFlight() {
     exploding = false;
     showBodyFrame(0);
     if (shadow) {
@@ -422,8 +453,9 @@ void Aircraft::setFlightPlan(int code) {
         else
             shadow->gotoAndStop("noShadow");
     }
+}
 
-    // 6. Nothing of the previous flight survives.
+void Aircraft::forgetPreviousFlight() {
     cantHoldShort = false;
     rememberHeadingAssigned = headingAssigned;
     if (body) {
@@ -442,26 +474,6 @@ void Aircraft::setFlightPlan(int code) {
     speedAdjusted = 1;
     hideRequestingTaxiSymbol();
     if (panelIndication && !panelIsOpen) panelIndication->alpha = 0;
-
-    // 7. A call sign for every flight, the idle one included.
-    ident = DelegateClass::setIdent(aircraftType, p);
-
-    // 8. Departures ask for taxi, naming the new call sign.
-    if (row->taxiSide) showRequestingTaxiSymbol(row->taxiSide);
-
-    // 9. Holds cleared.
-    stopForAtc = false;
-    stopForTraffic = -1;
-    storingHeadingAssignedBeforeGivingWay = false;
-
-    // 10. The new route; its set-up places an arrival at its first checkpoint.
-    addRoute(std::move(route));
-
-    // 11.
-    if (panelIndication) {
-        panelIndication->x = posX;
-        panelIndication->y = posY;
-    }
 }
 
 void Aircraft::changeFlightPlan(int code, double x, double y, double speed_,

@@ -283,5 +283,11 @@ class Aircraft : public plat::Sprite {
 
   private:
     void explosionFrame();
+    // The steps of setFlightPlan, in their order.
+    void endPreviousFlight();
+    void drawTypeAndLivery();
+    void applySpawnRow(const SpawnRow& row);
+    void showNewFlight();
+    void forgetPreviousFlight();
     bool setUpDone_ = false;
 };
