@@ -149,25 +149,9 @@ Result build(const Job& job, const std::string& espeak, double rate) {
     return r;
 }
 
-int run(int argc, char** argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: soundgen <manifest.json> <out dir> <espeak-ng> [--report]\n");
-        return 2;
-    }
-    fs::path manifestPath = argv[1], outDir = argv[2];
-    std::string espeak = argv[3];
-    bool report = argc > 4 && std::string(argv[4]) == "--report";
+using Pilots = std::vector<std::pair<std::string, SpeechSettings>>;
 
-    json manifest;
-    try {
-        std::ifstream in(manifestPath);
-        if (!in) throw std::runtime_error("cannot open file");
-        manifest = json::parse(in);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "soundgen: %s: %s\n", manifestPath.c_str(), e.what());
-        return 1;
-    }
-    double rate = manifest.value("sampleRate", 22050.0);
+SpeechSettings readSpeech(const json& manifest) {
     SpeechSettings sp;
     if (manifest.contains("speech")) {
         const json& s = manifest["speech"];
@@ -178,8 +162,12 @@ int run(int argc, char** argv) {
         sp.tailMs = s.value("tailMs", sp.tailMs);
         sp.peak = s.value("peak", sp.peak);
     }
-    // The pilots: each speaks every speech item, with its own voice, pitch and speed.
-    std::vector<std::pair<std::string, SpeechSettings>> pilots;
+    return sp;
+}
+
+// The pilots: each speaks every speech item, with its own voice, pitch and speed.
+Pilots readPilots(const json& manifest, const SpeechSettings& sp) {
+    Pilots pilots;
     for (const json& v : manifest.value("voices", json::array())) {
         SpeechSettings p = sp;
         p.voice = v.value("voice", sp.voice);
@@ -188,9 +176,13 @@ int run(int argc, char** argv) {
         pilots.emplace_back(v.value("name", ""), p);
     }
     if (pilots.empty()) pilots.emplace_back("", sp);
-    const fs::path musicDir = outDir / "music";
+    return pilots;
+}
 
-    std::vector<Job> jobs;
+// One job per item, a speech item once per pilot; false on a name that would
+// leave its folder or that appears twice.
+bool listJobs(const json& manifest, const Pilots& pilots, const SpeechSettings& sp,
+              const fs::path& outDir, const fs::path& musicDir, std::vector<Job>& jobs) {
     std::set<std::string> names;
     for (const json& it : manifest.value("items", json::array())) {
         std::string name = it.value("name", "");
@@ -205,23 +197,20 @@ int run(int argc, char** argv) {
         for (Job& job : expanded) {
             if (name.empty() || job.name.find_first_of("/\\.") != std::string::npos) {
                 std::fprintf(stderr, "soundgen: bad item name \"%s\"\n", job.name.c_str());
-                return 1;
+                return false;
             }
             if (!names.insert(job.name).second) {
                 std::fprintf(stderr, "soundgen: item \"%s\" appears twice\n", job.name.c_str());
-                return 1;
+                return false;
             }
             jobs.push_back(std::move(job));
         }
     }
+    return true;
+}
 
-    std::error_code ec;
-    fs::create_directories(musicDir, ec);
-    if (ec) {
-        std::fprintf(stderr, "soundgen: cannot create %s\n", outDir.c_str());
-        return 1;
-    }
-
+// Builds on a pool of threads; `jobs` is reordered, the results follow it.
+std::vector<Result> buildAll(std::vector<Job>& jobs, const std::string& espeak, double rate) {
     // Longest items first so the pool finishes evenly.
     std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
         return (a.item.value("kind", "") == "synth") > (b.item.value("kind", "") == "synth");
@@ -237,22 +226,30 @@ int run(int argc, char** argv) {
         });
     for (auto& t : pool)
         t.join();
+    return results;
+}
 
+// Prints every failure (and, asked for, every item's length and level);
+// returns the count of failures.
+int report(const std::vector<Job>& jobs, const std::vector<Result>& results, bool levels) {
     int failures = 0;
     for (size_t i = 0; i < jobs.size(); ++i) {
         if (!results[i].error.empty()) {
             std::fprintf(stderr, "soundgen: %s: %s\n", jobs[i].name.c_str(),
                          results[i].error.c_str());
             ++failures;
-        } else if (report) {
+        } else if (levels) {
             std::printf("%-22s %6.2f s  rms %6.1f dBFS\n", jobs[i].name.c_str(), results[i].seconds,
                         results[i].rmsDb);
         }
     }
-    if (failures) return 1;
+    return failures;
+}
 
-    // The player finds every .wav of both folders: drop items no longer
-    // listed, or listed in the other folder.
+// The player finds every .wav of both folders: drop items no longer listed,
+// or listed in the other folder.
+void dropUnlisted(const std::vector<Job>& jobs, const fs::path& outDir, const fs::path& musicDir) {
+    std::error_code ec;
     std::set<fs::path> built;
     for (const Job& job : jobs)
         built.insert(job.dir / (job.name + ".wav"));
@@ -261,6 +258,42 @@ int run(int argc, char** argv) {
             const fs::path& f = entry.path();
             if (f.extension() == ".wav" && !built.count(f)) fs::remove(f, ec);
         }
+}
+
+int run(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: soundgen <manifest.json> <out dir> <espeak-ng> [--report]\n");
+        return 2;
+    }
+    fs::path manifestPath = argv[1], outDir = argv[2];
+    std::string espeak = argv[3];
+    bool levels = argc > 4 && std::string(argv[4]) == "--report";
+
+    json manifest;
+    try {
+        std::ifstream in(manifestPath);
+        if (!in) throw std::runtime_error("cannot open file");
+        manifest = json::parse(in);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "soundgen: %s: %s\n", manifestPath.c_str(), e.what());
+        return 1;
+    }
+    double rate = manifest.value("sampleRate", 22050.0);
+    const SpeechSettings sp = readSpeech(manifest);
+    const fs::path musicDir = outDir / "music";
+    std::vector<Job> jobs;
+    if (!listJobs(manifest, readPilots(manifest, sp), sp, outDir, musicDir, jobs)) return 1;
+
+    std::error_code ec;
+    fs::create_directories(musicDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "soundgen: cannot create %s\n", outDir.c_str());
+        return 1;
+    }
+
+    const std::vector<Result> results = buildAll(jobs, espeak, rate);
+    if (report(jobs, results, levels)) return 1;
+    dropUnlisted(jobs, outDir, musicDir);
     std::printf("soundgen: %zu sound items in %s\n", jobs.size(), outDir.c_str());
     return 0;
 }
