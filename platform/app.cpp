@@ -79,6 +79,7 @@ struct AppWindow::Impl {
     SDL_Rect windowed{0, 0, Stage::kWidth, Stage::kHeight};
 
     void handle(const SDL_Event& e, AppWindow& self);
+    void handleWindow(const SDL_WindowEvent& e);
     void keepOnScreen();
     void updateCursor();
     void advanceClock();
@@ -91,22 +92,50 @@ struct AppWindow::Impl {
 AppWindow::AppWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 AppWindow::~AppWindow() = default;
 
-std::unique_ptr<AppWindow> AppWindow::open(const std::string& title) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+namespace {
+
+// SDL falls back to an invisible driver when there is no display; a game
+// nobody can see is no use, unless such a driver was asked for.
+bool videoShown() {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "NUVO: no display available (%s)\n", SDL_GetError());
-        return nullptr;
+        return false;
     }
-    // SDL falls back to an invisible driver when there is no display; a game
-    // nobody can see is no use, unless such a driver was asked for.
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
         !(asked && SDL_strcasecmp(asked, driver) == 0)) {
         std::fprintf(stderr, "NUVO: no display available (no X11 or Wayland display found)\n");
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+// On a high-density screen the system may already give the window more
+// pixels than its size (drawable size vs window size); else the desktop's
+// scale sizes the window.
+void fitToDisplay(SDL_Window* win, SDL_Renderer* renderer) {
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(win, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer, &pw, &ph);
+    const double systemScale = ww > 0 ? static_cast<double>(pw) / ww : 1;
+    const int display = std::max(SDL_GetWindowDisplayIndex(win), 0);
+    int w = Stage::kWidth, h = Stage::kHeight;
+    windowSize(display, systemScale, w, h);
+    if (w != ww || h != wh) {
+        SDL_SetWindowSize(win, w, h);
+        SDL_SetWindowPosition(win, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<AppWindow> AppWindow::open(const std::string& title) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (!videoShown()) return nullptr;
     auto impl = std::make_unique<Impl>();
+    // Hidden until sized, so it does not jump on the screen.
     impl->window.reset(SDL_CreateWindow(
         title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Stage::kWidth,
         Stage::kHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
@@ -122,22 +151,8 @@ std::unique_ptr<AppWindow> AppWindow::open(const std::string& title) {
         std::fprintf(stderr, "NUVO: cannot draw in the window (%s)\n", SDL_GetError());
         return nullptr;
     }
-    // On a high-density screen the system may already give the window more
-    // pixels than its size (drawable size vs window size); else the desktop's
-    // scale sizes the window.
-    int ww = 0, wh = 0, pw = 0, ph = 0;
     SDL_Renderer* const renderer = impl->renderer.get();
-    SDL_GetWindowSize(win, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer, &pw, &ph);
-    const double systemScale = ww > 0 ? static_cast<double>(pw) / ww : 1;
-    const int display = std::max(SDL_GetWindowDisplayIndex(win), 0);
-    int w = Stage::kWidth, h = Stage::kHeight;
-    windowSize(display, systemScale, w, h);
-    if (w != ww || h != wh) {
-        SDL_SetWindowSize(win, w, h);
-        SDL_SetWindowPosition(win, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                              SDL_WINDOWPOS_CENTERED_DISPLAY(display));
-    }
+    fitToDisplay(win, renderer);
     SDL_RenderSetLogicalSize(renderer, Stage::kWidth, Stage::kHeight);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_ShowWindow(win);
@@ -148,6 +163,30 @@ std::unique_ptr<AppWindow> AppWindow::open(const std::string& title) {
     return std::unique_ptr<AppWindow>(new AppWindow(std::move(impl)));
 }
 
+void AppWindow::Impl::handleWindow(const SDL_WindowEvent& e) {
+    switch (e.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            fireActivate();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            fireDeactivate();
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            keepOnScreen();
+            unsettled();
+            warmedUp = false;  // the art is made again at the new scale
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            unsettled();
+            break;
+        default:
+            break;
+    }
+}
+
 void AppWindow::Impl::handle(const SDL_Event& e, AppWindow& self) {
     Stage& stage = Stage::get();
     switch (e.type) {
@@ -155,27 +194,7 @@ void AppWindow::Impl::handle(const SDL_Event& e, AppWindow& self) {
             quit = true;
             break;
         case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    fireActivate();
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    fireDeactivate();
-                    break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    keepOnScreen();
-                    unsettled();
-                    warmedUp = false;  // the art is made again at the new scale
-                    break;
-                case SDL_WINDOWEVENT_EXPOSED:
-                case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_MAXIMIZED:
-                    unsettled();
-                    break;
-                default:
-                    break;
-            }
+            handleWindow(e.window);
             break;
         // With a logical size set, SDL already maps mouse positions to field
         // pixels, past the letterbox bars and the desktop's scale.
