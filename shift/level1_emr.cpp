@@ -112,11 +112,17 @@ void Level1_Emr::activate0612arr() {
         tornadoStart();
     }
     if (poolEmpty) return;
+    spawnForTick(tick);
+    levelRestartHasBeenCalled = false;
+}
 
+// Each emergency comes on its own tick, most of them announced by the
+// supervisor; the tornado's tick and every other bring a regular arrival.
+void Level1_Emr::spawnForTick(int tick) {
     const int regular = plat::random() < 0.5 ? 1 : 2;
     Aircraft* spawned = nullptr;
     if (tick == kTornadoTick) {
-        spawned = spawn(regular);
+        spawn(regular);
     } else if (tick == wipeOut) {
         spawned = spawn(9);
         spawned->aircraftType = 2;
@@ -144,7 +150,6 @@ void Level1_Emr::activate0612arr() {
         spawned = spawn(regular);
         if (southTerminalClosed) spawned->apron = 2;
     }
-    levelRestartHasBeenCalled = false;
 }
 
 // --- crashes and mishaps ---

@@ -86,5 +86,6 @@ class Level1_Emr : public Level1 {
     }
 
   private:
+    void spawnForTick(int tick);
     int damagedCheck_ = 0;
 };
