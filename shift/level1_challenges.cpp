@@ -186,25 +186,14 @@ void Level1_Challenges::onAddedToStage() {
     infoBar->levelText->text = "-";
 }
 
+// The how-long challenge grows busier stage by stage; each other challenge
+// keeps the timings of its one stage.
 void Level1_Challenges::nextTimer() {
     if (ended()) return;
-    if (mode_ == kHowLong) {
-        if (stage_ >= kHowLongLastStage) return;
-        const int stage = ++stage_;
-        timerInstance = stage;
-        if (stage <= 5)
-            makeMainTimer(kHowLongStages[stage - 1].delayMs, kHowLongStages[stage - 1].ticks);
-        if (stage == 1) {
-            noPullups = true;
-            countupTimer = addChild(std::move(pendingCountup_));
-            countupTimer->x = 550;
-            countupTimer->y = 100;
-            showSupervisor("happy", kHowLongText);
-        }
-        // Stage 6 brings no main timer: the main arrivals end there.
-        return;
-    }
     switch (mode_) {
+        case kHowLong:
+            nextHowLongStage();
+            break;
         case kHowMany:
             makeMainTimer(kHowManyStage.delayMs, kHowManyStage.ticks);
             if (!countdownTimer) {
@@ -229,6 +218,22 @@ void Level1_Challenges::nextTimer() {
         default:
             break;  // an unknown mode runs no stage
     }
+}
+
+void Level1_Challenges::nextHowLongStage() {
+    if (stage_ >= kHowLongLastStage) return;
+    const int stage = ++stage_;
+    timerInstance = stage;
+    if (stage <= 5)
+        makeMainTimer(kHowLongStages[stage - 1].delayMs, kHowLongStages[stage - 1].ticks);
+    if (stage == 1) {
+        noPullups = true;
+        countupTimer = addChild(std::move(pendingCountup_));
+        countupTimer->x = 550;
+        countupTimer->y = 100;
+        showSupervisor("happy", kHowLongText);
+    }
+    // Stage 6 brings no main timer: the main arrivals end there.
 }
 
 void Level1_Challenges::activate36arr() {

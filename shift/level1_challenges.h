@@ -115,6 +115,7 @@ class Level1_Challenges : public Level1 {
 
   private:
     void startEndTimer();
+    void nextHowLongStage();
     int mode_;
     int stage_ = 0;  // how-long stage running, 1 to 6
     std::string gameDuration;
