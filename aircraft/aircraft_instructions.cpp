@@ -60,13 +60,16 @@ void Aircraft::fauxBackup() {
 void Aircraft::lineUp() {
     flightPhase = "liningUp";
     stopForAtc = false;
+    waitsAtLineUpPoint = false;
     lineUpClearanceGiven = true;
     takeoffClearanceGiven = false;
 }
 
 void Aircraft::takeoff() {
+    // Only on the line-up point does the roll start now; one held at its hold
+    // line taxis on and rolls, with its sound, from the line-up point.
     bool rollNow = false;
-    if (flightPhase == "liningUp" && stopForAtc) {
+    if (flightPhase == "liningUp" && stopForAtc && waitsAtLineUpPoint) {
         flightPhase = "rolling";
         startAircraftSound("takeoff");
         rollNow = true;
@@ -74,6 +77,7 @@ void Aircraft::takeoff() {
         flightPhase = "clearedForTakeoff";
     }
     stopForAtc = false;
+    waitsAtLineUpPoint = false;
     takeoffClearanceGiven = true;
     if (rollNow) onRollStartedAtOnce();
 }

@@ -4,7 +4,9 @@
 // where it parks, that it is counted and paid once, that it stands still
 // until cleared, that its departure leaves, is counted and paid and frees its
 // stand, and that a jet starts one landing sound on final and one take-off
-// sound on the runway (small aircraft none).
+// sound on the runway (small aircraft none). A runway-06 departure held at
+// its hold line by the threshold lock starts its roll and its one take-off
+// sound at the line-up point.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -528,6 +530,146 @@ TEST_P(ParkingTest, LinedUpDepartureStartsOneTakeOffSoundAtItsClearance) {
     EXPECT_EQ(out.sounds, 1);  // that one: none before the clearance, none after it
     EXPECT_EQ(f->main()->departures, 1);
 }
+
+// --- the runway-06 threshold lock ---
+
+// A runway-06 departure cleared to line up, stopped at its hold line by the
+// threshold lock, then cleared for take-off: the clearance lets it taxi on,
+// and its roll and its one take-off sound start at the line-up point, not at
+// the hold line. The lock is held by a west-apron departure that waits in the
+// threshold area (the south one lets go of it as it enters), or that was
+// removed there and left it taken.
+struct LockCase {
+    const Flow* flow;
+    int code;  // the departure held by the lock
+    const char* stand;
+    int apron;
+    bool holderRemoved;
+};
+
+void PrintTo(const LockCase& c, std::ostream* os) {
+    *os << c.flow->name << " code " << c.code << (c.holderRemoved ? ", lock left" : "");
+}
+
+class Runway06LockTest : public ::testing::TestWithParam<LockCase> {
+  protected:
+    void SetUp() override { plat::SoundSystem::init(NUVO_SOUND_DIR, false); }
+};
+
+TEST_P(Runway06LockTest, HeldLinedUpDepartureRollsAndSoundsOnceFromTheLineUpPoint) {
+    const LockCase& c = GetParam();
+    const Flow& flow = *c.flow;
+    const std::unique_ptr<ReplayField> f = flow.field();
+    Level1* shift = f->shift();
+    auto onStand = [&](int code, const char* stand, int apron) {
+        Aircraft* x = shift->spawn(code);
+        if (!x) return x;
+        x->parkingSpot = stand;
+        x->apron = apron;
+        *shift->standFlag(stand) = true;
+        return x;
+    };
+    // The challenge's separation rules claim the runway as a roll starts.
+    auto* challenge = dynamic_cast<Level1_Challenges*>(shift);
+    if (challenge) challenge->separationRules = true;
+    auto runwayClaim = [&] { return challenge ? challenge->s06FullLengthInUse : -1; };
+    Aircraft* holder = onStand(4, "apron2stand4", 2);
+    ASSERT_NE(holder, nullptr);
+    const Clearance none = [](Aircraft*) {};
+
+    // The holder enters the runway from the north and takes the lock.
+    holder->commenceTaxi(6);
+    holder->lineUp();
+    Leg first;
+    ASSERT_TRUE(fly(
+        holder, [&] { return shift->thld06occupied == holder->arrayPos; }, 3000, first, none));
+    const double taxiSpeed = holder->speed;
+    if (c.holderRemoved)
+        holder->deletePlane();
+    else
+        holder->speed = 0;  // waits in the threshold area for now
+    const int lock = shift->thld06occupied;
+
+    // Cleared to line up, the other stops at its hold line for the lock.
+    Aircraft* a = onStand(c.code, c.stand, c.apron);
+    ASSERT_NE(a, nullptr);
+    a->commenceTaxi(flow.taxiRunway(a->flightPlan));
+    a->lineUp();
+    Leg toHold;
+    ASSERT_TRUE(fly(
+        a, [a] { return a->stopForAtc; }, 3000, toHold, none))
+        << "at " << a->posX << ", " << a->posY << " checkpoint " << a->hitTestCounter;
+    EXPECT_EQ(a->flightPhase, "liningUp");
+    EXPECT_FALSE(a->cantHoldShort);  // still short of the runway
+    EXPECT_EQ(shift->thld06occupied, lock);
+    EXPECT_EQ(toHold.sounds, 0);
+
+    if (!c.holderRemoved) {
+        // The holder lines up, frees the lock and leaves.
+        holder->speed = taxiSpeed;
+        ASSERT_TRUE(fly(
+            holder, [&] { return holder->stopForAtc; }, 400, first, none));
+        EXPECT_EQ(shift->thld06occupied, -1);
+        holder->takeoff();
+        ASSERT_TRUE(fly(
+            holder, [&] { return holder->flightPhase == "departed"; }, 400, first, none));
+        EXPECT_TRUE(a->stopForAtc);
+    }
+
+    // Cleared for take-off at the hold line: no roll, no sound yet.
+    SoundStarts sounds(a);
+    a->takeoff();
+    EXPECT_EQ(sounds.take(), 0);
+    EXPECT_NE(a->flightPhase, "rolling");
+    EXPECT_EQ(runwayClaim(), -1);
+
+    // It taxis onto the runway and rolls from the line-up point (539, 430),
+    // with one take-off sound, started there.
+    int started = 0, stops = 0;
+    std::optional<plat::Point> rollAt, soundAt;
+    for (int i = 0; i < 4000 && a->active; ++i) {
+        stops += a->stopForAtc;
+        Engine::get().stepFrames(1);
+        if (!rollAt && a->flightPhase == "rolling") {
+            rollAt = plat::Point{a->posX, a->posY};
+            if (challenge) {
+                EXPECT_EQ(runwayClaim(), a->arrayPos);
+            }
+        }
+        if (sounds.take()) {
+            ++started;
+            if (!soundAt) soundAt = plat::Point{a->posX, a->posY};
+        }
+    }
+    EXPECT_FALSE(a->active);
+    EXPECT_EQ(stops, 0);
+    EXPECT_EQ(started, 1);
+    ASSERT_TRUE(rollAt && soundAt);
+    for (const plat::Point& at : {*rollAt, *soundAt}) {
+        EXPECT_NEAR(at.x, 539, 16);
+        EXPECT_NEAR(at.y, 430, 16);
+    }
+    EXPECT_EQ(shift->thld06occupied, -1);
+    EXPECT_EQ(f->main()->departures, c.holderRemoved ? 1 : 2);
+}
+
+std::vector<LockCase> lockCases() {
+    std::vector<LockCase> out;
+    for (const Flow* flow : {&kCrossingEast, &kChallenge, &kEmergency}) {
+        out.push_back({flow, 3, "apron1stand1", 1, false});
+        out.push_back({flow, 3, "apron1stand1", 1, true});
+        out.push_back({flow, 4, "apron2stand3", 2, true});
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryShiftOfTheCrossingEastFlow, Runway06LockTest,
+                         ::testing::ValuesIn(lockCases()),
+                         [](const ::testing::TestParamInfo<LockCase>& info) {
+                             const LockCase& c = info.param;
+                             return std::string(c.flow->name) + "_code" + std::to_string(c.code) +
+                                    (c.holderRemoved ? "_lockLeft" : "_holderWaits");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(EveryFlow, ParkingTest, ::testing::ValuesIn(allCases()),
                          [](const ::testing::TestParamInfo<Case>& info) {
