@@ -59,17 +59,19 @@ void Aircraft::fauxBackup() {
 
 void Aircraft::lineUp() {
     flightPhase = "liningUp";
-    stopForAtc = false;
-    waitsAtLineUpPoint = false;
+    // Already on its line-up point (held short too late to stop before the
+    // runway), it stays there until cleared for take-off.
+    if (!waitsAtLineUpPoint) stopForAtc = false;
     lineUpClearanceGiven = true;
     takeoffClearanceGiven = false;
 }
 
 void Aircraft::takeoff() {
-    // Only on the line-up point does the roll start now; one held at its hold
-    // line taxis on and rolls, with its sound, from the line-up point.
+    // Only on the line-up point does the roll start now, whatever the phase;
+    // one held at its hold line taxis on and rolls, with its sound, from the
+    // line-up point.
     bool rollNow = false;
-    if (flightPhase == "liningUp" && stopForAtc && waitsAtLineUpPoint) {
+    if (stopForAtc && waitsAtLineUpPoint) {
         flightPhase = "rolling";
         startAircraftSound("takeoff");
         rollNow = true;

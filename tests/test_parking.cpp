@@ -6,7 +6,8 @@
 // stand, and that a jet starts one landing sound on final and one take-off
 // sound on the runway (small aircraft none). A runway-06 departure held at
 // its hold line by the threshold lock starts its roll and its one take-off
-// sound at the line-up point.
+// sound at the line-up point; a departure held short too late waits lined up
+// at its line-up point until cleared for take-off.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -670,6 +671,88 @@ INSTANTIATE_TEST_SUITE_P(EveryShiftOfTheCrossingEastFlow, Runway06LockTest,
                              return std::string(c.flow->name) + "_code" + std::to_string(c.code) +
                                     (c.holderRemoved ? "_lockLeft" : "_holderWaits");
                          });
+
+// Told to hold short just past its hold line, a departure enters the runway
+// and stops at its line-up point. There it waits lined up: a line-up
+// clearance keeps it there, and the take-off clearance starts its roll and
+// its one take-off sound at once, small aircraft too.
+TEST_P(ParkingTest, HeldShortTooLateWaitsLinedUpAndRollsAtItsClearance) {
+    const Case& c = GetParam();
+    const Flow& flow = *c.flow;
+    // The departure's first route index past the hold line of its runway,
+    // from a flight that waits there; -1 if it never stops there.
+    auto toDeparture = [&](ReplayField& f) {
+        steerTo(f.shift(), flow, c.stand);
+        Aircraft* a = f.shift()->spawn(c.code);
+        if (!a) return a;
+        if (c.apron) a->apron = c.apron;
+        Leg in;
+        const bool ok = fly(
+                            flow, a, [a] { return parked(a); }, 6000, in) &&
+                        fly(
+                            flow, a, [a] { return a->flightPhase == "requestingTaxi"; }, 1200, in);
+        if (ok) a->commenceTaxi(flow.taxiRunway(a->flightPlan));
+        return ok ? a : nullptr;
+    };
+    const Clearance crossOnly = [&](Aircraft* x) {
+        if (flow.clearByPhase && x->flightPhase == "taxiAndHold") x->crossRunway();
+    };
+    int pastHoldLine = -1;
+    {
+        const std::unique_ptr<ReplayField> f = flow.field();
+        Aircraft* a = toDeparture(*f);
+        ASSERT_NE(a, nullptr);
+        Leg out;
+        ASSERT_TRUE(fly(
+            a,
+            [a] {
+                return a->stopForAtc &&
+                       !(a->flightPhase == "taxiAndHold" && a->flightPlan.find("24") == 0);
+            },
+            3000, out, crossOnly));
+        ASSERT_FALSE(a->cantHoldShort);  // at the hold line
+        pastHoldLine = a->hitTestCounter;
+    }
+
+    const std::unique_ptr<ReplayField> f = flow.field();
+    Aircraft* a = toDeparture(*f);
+    ASSERT_NE(a, nullptr);
+    bool linedUp = false;
+    Leg out;
+    ASSERT_TRUE(fly(
+        a,
+        [&] {
+            if (!linedUp && a->flightPhase == "taxiing") {
+                a->lineUp();
+                linedUp = true;
+            }
+            if (linedUp && a->hitTestCounter == pastHoldLine && a->lineUpClearanceGiven)
+                a->holdShort();
+            return a->stopForAtc && a->cantHoldShort;
+        },
+        3000, out, crossOnly))
+        << "at " << a->posX << ", " << a->posY << " checkpoint " << a->hitTestCounter;
+    EXPECT_EQ(out.sounds, 0);
+
+    SoundStarts sounds(a);
+    a->lineUp();
+    const plat::Point at{a->posX, a->posY};
+    Engine::get().stepFrames(20);
+    EXPECT_EQ(a->flightPhase, "liningUp");
+    EXPECT_TRUE(a->stopForAtc);
+    EXPECT_EQ(a->posX, at.x);
+    EXPECT_EQ(a->posY, at.y);
+
+    a->takeoff();
+    EXPECT_EQ(a->flightPhase, "rolling");
+    EXPECT_EQ(sounds.take(), 1);
+    Leg roll;
+    ASSERT_TRUE(fly(
+        a, [a] { return !a->active; }, 3000, roll, crossOnly));
+    EXPECT_EQ(roll.holds, 0);
+    EXPECT_EQ(roll.sounds, 0);
+    EXPECT_EQ(f->main()->departures, 1);
+}
 
 INSTANTIATE_TEST_SUITE_P(EveryFlow, ParkingTest, ::testing::ValuesIn(allCases()),
                          [](const ::testing::TestParamInfo<Case>& info) {
