@@ -392,11 +392,14 @@ void steerTo(Level1* shift, const Flow& flow, const std::string& stand) {
     }
 }
 
-class ParkingTest : public ::testing::TestWithParam<Case> {
+// Sound items loaded, so every started sound has a channel to count.
+template <class P>
+class CountingSounds : public ::testing::TestWithParam<P> {
   protected:
-    // Sound items loaded, so every started sound has a channel to count.
     void SetUp() override { plat::SoundSystem::init(NUVO_SOUND_DIR, false); }
 };
+
+using ParkingTest = CountingSounds<Case>;
 
 TEST_P(ParkingTest, ArrivalParksAndItsDepartureLeaves) {
     const Case& c = GetParam();
@@ -552,10 +555,7 @@ void PrintTo(const LockCase& c, std::ostream* os) {
     *os << c.flow->name << " code " << c.code << (c.holderRemoved ? ", lock left" : "");
 }
 
-class Runway06LockTest : public ::testing::TestWithParam<LockCase> {
-  protected:
-    void SetUp() override { plat::SoundSystem::init(NUVO_SOUND_DIR, false); }
-};
+using Runway06LockTest = CountingSounds<LockCase>;
 
 TEST_P(Runway06LockTest, HeldLinedUpDepartureRollsAndSoundsOnceFromTheLineUpPoint) {
     const LockCase& c = GetParam();
