@@ -390,6 +390,7 @@ void Aircraft::setFlightPlan(int code) {
     if (row->taxiSide) showRequestingTaxiSymbol(row->taxiSide);
 
     stopForAtc = false;
+    waitsAtLineUpPoint = false;
     stopForTraffic = -1;
     storingHeadingAssignedBeforeGivingWay = false;
 
