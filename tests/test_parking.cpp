@@ -249,20 +249,36 @@ std::vector<Case> crossingWestCases() {
 // The parallel-runway airport: jets of both runways to both jet aprons
 // (crossing the other runway where the apron lies beyond it), small
 // aircraft to theirs.
+// A flight of the parallel-runway airport to `stand`, expected to stop on
+// the stand's recorded spot and heading.
+Case parallelCase(bool west, int code, int apron, const std::string& stand, const std::string& plan,
+                  int holds) {
+    const shift_fixture::Parked& p =
+        shift_fixture::parkedOn(shift_fixture::parallelStands(west), stand);
+    // The spawn stand of the shift's departure; the west one lies 3 px off
+    // the stand's stop line.
+    double tol = stand.rfind("apron3", 0) == 0 ? 6.0 : 3.0;
+    if (stand == (west ? "apron2stand3" : "apron1stand2")) tol = west ? 3.5 : 1.0;
+    return {west ? &kParallelWest : &kParallelEast,
+            code,
+            apron,
+            stand,
+            {p.x, p.y},
+            p.heading,
+            tol,
+            tol,
+            plan,
+            "",
+            holds};
+}
+
+// The parallel-runway airport: jets of both runways to both jet aprons
+// (crossing the other runway where the apron lies beyond it), small
+// aircraft to theirs.
 std::vector<Case> parallelCases(bool west) {
-    const Flow* flow = west ? &kParallelWest : &kParallelEast;
-    auto parked = [&](const std::string& stand) {
-        return shift_fixture::parkedOn(shift_fixture::parallelStands(west), stand);
-    };
-    auto tolerance = [&](const std::string& stand) {
-        // The spawn stand of the shift's departure; the west one lies 3 px
-        // off the stand's stop line.
-        if (stand == (west ? "apron2stand3" : "apron1stand2")) return west ? 3.5 : 1.0;
-        return stand.rfind("apron3", 0) == 0 ? 6.0 : 3.0;
-    };
     std::vector<Case> out;
-    const char* l = west ? "22l" : "04l";
-    const char* r = west ? "22r" : "04r";
+    const std::string l = west ? "22l" : "04l";
+    const std::string r = west ? "22r" : "04r";
     for (int code : {1, 2}) {
         for (int apron : {1, 2}) {
             // East: apron 1 beside L on the apron-1 flags. West: apron 1 beside
@@ -270,40 +286,16 @@ std::vector<Case> parallelCases(bool west) {
             const bool besideL = west ? apron == 2 : apron == 1;
             const int flags = west ? 3 - apron : apron;
             const bool crosses = besideL != (code == 1);
-            for (int n = 1; n <= 4; ++n) {
-                const std::string stand =
-                    "apron" + std::to_string(flags) + "stand" + std::to_string(n);
-                const shift_fixture::Parked& p = parked(stand);
-                const double tol = tolerance(stand);
-                out.push_back({flow,
-                               code,
-                               apron,
-                               stand,
-                               {p.x, p.y},
-                               p.heading,
-                               tol,
-                               tol,
-                               std::string(besideL ? l : r) + "arrival",
-                               "",
-                               crosses ? 1 : 0});
-            }
+            for (int n = 1; n <= 4; ++n)
+                out.push_back(
+                    parallelCase(west, code, apron,
+                                 "apron" + std::to_string(flags) + "stand" + std::to_string(n),
+                                 (besideL ? l : r) + "arrival", crosses ? 1 : 0));
         }
     }
-    for (const char* stand : {"apron3stand1", "apron3stand2"}) {
-        const shift_fixture::Parked& p = parked(stand);
-        const double tol = tolerance(stand);
-        out.push_back({flow,
-                       6,
-                       3,
-                       stand,
-                       {p.x, p.y},
-                       p.heading,
-                       tol,
-                       tol,
-                       std::string(west ? "27" : "09") + "arrival",
-                       "",
-                       0});
-    }
+    for (const char* stand : {"apron3stand1", "apron3stand2"})
+        out.push_back(
+            parallelCase(west, 6, 3, stand, std::string(west ? "27" : "09") + "arrival", 0));
     return out;
 }
 
