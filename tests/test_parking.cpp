@@ -246,18 +246,15 @@ std::vector<Case> crossingWestCases() {
     return out;
 }
 
-// The parallel-runway airport: jets of both runways to both jet aprons
-// (crossing the other runway where the apron lies beyond it), small
-// aircraft to theirs.
 // A flight of the parallel-runway airport to `stand`, expected to stop on
 // the stand's recorded spot and heading.
 Case parallelCase(bool west, int code, int apron, const std::string& stand, const std::string& plan,
                   int holds) {
     const shift_fixture::Parked& p =
         shift_fixture::parkedOn(shift_fixture::parallelStands(west), stand);
+    double tol = stand.rfind("apron3", 0) == 0 ? 6.0 : 3.0;
     // The spawn stand of the shift's departure; the west one lies 3 px off
     // the stand's stop line.
-    double tol = stand.rfind("apron3", 0) == 0 ? 6.0 : 3.0;
     if (stand == (west ? "apron2stand3" : "apron1stand2")) tol = west ? 3.5 : 1.0;
     return {west ? &kParallelWest : &kParallelEast,
             code,
