@@ -53,7 +53,7 @@ void Aircraft::showPanel() {
 }
 
 void Aircraft::showRequestingTaxiSymbol(const std::string& side) {
-    Main* main = (p && p->p) ? p->p : Main::instance();
+    Main* main = p ? p->p : nullptr;
     static int countWithoutMain = 0;  // a shift built without a Main (tools)
     int& count = main ? main->numTimesTaxiSymbolShown : countWithoutMain;
     ++count;

@@ -61,15 +61,15 @@ const ShiftTable& level1Table() {
     return table;
 }
 
-Level1::Level1(bool soundOn, bool musicOn, bool voiceOn, int score, double lives, int timerInstance,
-               Sounds* sounds)
-    : sounds(sounds),
-      _soundOn(soundOn),
-      _musicOn(musicOn),
-      _voiceOn(voiceOn),
-      _score(score),
-      _lives(lives),
-      timerInstance(timerInstance),
+Level1::Level1(const RunState& run)
+    : p(run.main),
+      sounds(run.sounds),
+      _soundOn(run.soundOn),
+      _musicOn(run.musicOn),
+      _voiceOn(run.voiceOn),
+      _score(run.score),
+      _lives(run.lives),
+      timerInstance(run.timerInstance),
       pendingInfoBar_(std::make_unique<InfoBar>()) {
     name = "Level1";
     pendingInfoBar_->pauseButton->gotoAndStop(1);
@@ -101,9 +101,6 @@ void Level1::onAddedToStage() {
     if (setUpDone_) return;
     setUpDone_ = true;
     const ShiftTable& t = table();
-
-    p = dynamic_cast<Main*>(parent());
-    if (!p) p = Main::instance();
 
     frameListener_ = onEnterFrame([this] { updateTraffic(); });
 

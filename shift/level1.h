@@ -13,6 +13,7 @@
 
 #include "platform/display.h"
 #include "shift/conflict_check.h"
+#include "shift/run_state.h"
 
 class Main;
 class Sounds;
@@ -92,8 +93,7 @@ const ShiftTable& level1Table();
 
 class Level1 : public plat::Sprite {
   public:
-    Level1(bool soundOn, bool musicOn, bool voiceOn, int score, double lives, int timerInstance,
-           Sounds* sounds);
+    explicit Level1(const RunState& run);
     ~Level1() override;
 
     void onAddedToStage() override;

@@ -36,7 +36,7 @@ class AircraftTest : public ::testing::Test {
     void SetUp() override {
         resetWithArt(11);
         main_ = std::make_unique<Main>();
-        auto s = std::make_unique<RecordingShift>(true, true, true, 30000, 0, 1, main_->sounds);
+        auto s = std::make_unique<RecordingShift>(main_->runState(1));
         shift = plat::Stage::get().addChild(std::move(s));
         // A quiet field: no timed arrivals, the initial flights gone.
         clearField(shift);

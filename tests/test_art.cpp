@@ -26,8 +26,7 @@ class ArtOnShift : public ::testing::Test {
     void SetUp() override {
         resetWithArt(5);
         main_ = std::make_unique<Main>();
-        shift = plat::Stage::get().addChild(
-            std::make_unique<Level1>(true, true, true, 30000, 0, 1, main_->sounds));
+        shift = plat::Stage::get().addChild(std::make_unique<Level1>(main_->runState(1)));
         clearField(shift);
     }
     void TearDown() override {

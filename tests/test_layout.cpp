@@ -437,7 +437,7 @@ TEST_F(LayoutTest, ScoreRowsAreCentredAndKeepLongValuesInTheirColumns) {
 }
 
 TEST_F(LayoutTest, ALongNameStaysInsideTheNameField) {
-    auto* panel = plat::Stage::get().make<HighScore>(nullptr, "crossing");
+    auto* panel = plat::Stage::get().make<HighScore>(nullptr, "crossing", 30000);
     ASSERT_NE(panel->enterName, nullptr);
     TextField* input = panel->enterName->input;
     for (int i = 0; i < 20; ++i)
