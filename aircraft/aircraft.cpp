@@ -312,7 +312,7 @@ std::unique_ptr<ControlPanel> Aircraft::createPanel() {
 // --- helpers ---
 
 void Aircraft::refreshOpenPanel() {
-    if (panelIsOpen && controlPanel) controlPanel->refreshPanel();
+    if (panelIsOpen()) controlPanel()->refreshPanel();
 }
 
 void Aircraft::removeRoute() {
@@ -441,7 +441,7 @@ void Aircraft::setFlightPlan(int code) {
     withdrawRunwayClearances();
     speedAdjusted = 1;
     hideRequestingTaxiSymbol();
-    if (panelIndication && !panelIsOpen) panelIndication->alpha = 0;
+    if (panelIndication && !panelIsOpen()) panelIndication->alpha = 0;
 
     // 7. A call sign for every flight, the idle one included.
     ident = DelegateClass::setIdent(aircraftType, p);

@@ -189,14 +189,7 @@ Aircraft* Level1::spawn(int code) {
 }
 
 void Level1::clickBg() {
-    if (!openControlPanel) return;
-    Aircraft* a = aircraftWithOpenControlPanel;
-    if (a && a->controlPanel) {
-        a->controlPanel->buttonCloseClicked();
-    } else {
-        openControlPanel = false;
-        aircraftWithOpenControlPanel = nullptr;
-    }
+    openPanel.close();
 }
 
 // --- conflicts ---
@@ -315,7 +308,7 @@ void Level1::endLevel(int code) {
     if (sounds && !(p && p->paused)) sounds->musicFollows(_musicOn);
     paused = true;
     for (Aircraft* a : aircraftArray) {
-        if (a->panelIsOpen && a->controlPanel) a->controlPanel->buttonCloseClicked();
+        if (a->panelIsOpen()) openPanel.close();
         a->cleanup();
         if (a->flight && a->flight->timerCalled) a->flight->deleteTimer();
         a->destroy();
@@ -323,8 +316,7 @@ void Level1::endLevel(int code) {
     aircraftArray.clear();
     nextAvailableAircraft.clear();
     apron1holdingAircraft = apron2holdingAircraft = apron3holdingAircraft = nullptr;
-    aircraftWithOpenControlPanel = nullptr;
-    openControlPanel = false;
+    openPanel.close();
     if (sounds) sounds->voiceArray.clear();
 
     // Handlers may be running now (the end timer's); stopping is safe, and

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "panel/open_panel.h"
 #include "platform/display.h"
 #include "shift/conflict_check.h"
 #include "shift/run_state.h"
@@ -113,8 +114,10 @@ class Level1 : public plat::Sprite {
 
     // --- play state ---
     bool paused = false;
-    bool openControlPanel = false;
-    Aircraft* aircraftWithOpenControlPanel = nullptr;
+    // At most one control panel is open on the shift.
+    OpenPanel openPanel;
+    bool openControlPanel() const { return openPanel.isOpen(); }
+    Aircraft* aircraftWithOpenControlPanel() const { return openPanel.aircraft(); }
     bool night = false;
     bool shadows = true;
     bool snowing = false;

@@ -144,12 +144,12 @@ TEST_P(TaxiBubbleOnFullRow, PointsAtItsOwnAircraftAndLiesClearOfTheNeighbours) {
                  {plat::Point{box.x + box.w / 2, box.y + box.h / 2}, plat::Point{farX, farY}}) {
                 plat::Stage::get().click(p.x, p.y);
                 for (Aircraft* other : row)
-                    EXPECT_TRUE(other == a || !other->panelIsOpen)
+                    EXPECT_TRUE(other == a || !other->panelIsOpen())
                         << form.side << " frame " << form.frame << ": a click at " << p.x << ", "
                         << p.y << " on the bubble of " << a->posX << ", " << a->posY
                         << " opened the panel at " << other->posX << ", " << other->posY;
-                if (shift->aircraftWithOpenControlPanel)
-                    shift->aircraftWithOpenControlPanel->controlPanel->buttonCloseClicked();
+                if (shift->aircraftWithOpenControlPanel())
+                    shift->aircraftWithOpenControlPanel()->controlPanel()->buttonCloseClicked();
             }
             plat::Engine::get().stepFrames(20);
         }
