@@ -451,6 +451,7 @@ void Aircraft::setFlightPlan(int code) {
 
     // 9. Holds cleared.
     stopForAtc = false;
+    waitsAtLineUpPoint = false;
     stopForTraffic = -1;
     storingHeadingAssignedBeforeGivingWay = false;
 

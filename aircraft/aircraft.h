@@ -136,6 +136,9 @@ class Aircraft : public plat::Sprite {
     int apron = 1;
     int stopForTraffic = -1;
     bool stopForAtc = false;
+    // Stopped lined up at the line-up point, not at a hold line on the way
+    // (the runway-06 threshold lock stops even a lined-up departure there).
+    bool waitsAtLineUpPoint = false;
     bool crossRunwayClearance = false;
     bool takeoffClearanceGiven = false;
     bool lineUpClearanceGiven = false;

@@ -59,14 +59,19 @@ void Aircraft::fauxBackup() {
 
 void Aircraft::lineUp() {
     flightPhase = "liningUp";
-    stopForAtc = false;
+    // Already on its line-up point (held short too late to stop before the
+    // runway), it stays there until cleared for take-off.
+    if (!waitsAtLineUpPoint) stopForAtc = false;
     lineUpClearanceGiven = true;
     takeoffClearanceGiven = false;
 }
 
 void Aircraft::takeoff() {
+    // Only on the line-up point does the roll start now, whatever the phase;
+    // one held at its hold line taxis on and rolls, with its sound, from the
+    // line-up point.
     bool rollNow = false;
-    if (flightPhase == "liningUp" && stopForAtc) {
+    if (stopForAtc && waitsAtLineUpPoint) {
         flightPhase = "rolling";
         startAircraftSound("takeoff");
         rollNow = true;
@@ -74,6 +79,7 @@ void Aircraft::takeoff() {
         flightPhase = "clearedForTakeoff";
     }
     stopForAtc = false;
+    waitsAtLineUpPoint = false;
     takeoffClearanceGiven = true;
     if (rollNow) onRollStartedAtOnce();
 }

@@ -190,6 +190,7 @@ Op lineUpPoint(bool sound) {
                 Aircraft& a = *s.p;
                 if (!a.takeoffClearanceGiven) {
                     a.stopForAtc = true;
+                    a.waitsAtLineUpPoint = true;
                     if (next >= 0) a.hitTestCounter = next;
                     return;
                 }

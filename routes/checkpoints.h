@@ -127,7 +127,7 @@ Op holdForCrossing();
 // Hold line of a departure: stop without line-up or take-off clearance;
 // lock06 also stops while the runway-06 threshold area is taken.
 Op holdForLineUp(bool lock06 = false);
-// Line-up point: stop without take-off clearance; else roll ("rolling",
+// Line-up point: stop, waiting lined up, without take-off clearance; else roll ("rolling",
 // take-off sound for jets when `sound`). Moves to next.
 Op lineUpPoint(bool sound = true);
 // Runway entry: cantHoldShort and the runway heading. Moves to next.

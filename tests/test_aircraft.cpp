@@ -542,8 +542,8 @@ TEST_F(AircraftTest, ClearancesAndHolds) {
 
     a->lineUp();
     EXPECT_FALSE(a->takeoffClearanceGiven);
-    a->stopForAtc = true;
-    a->takeoff();  // waiting lined up: rolls at once
+    a->stopForAtc = a->waitsAtLineUpPoint = true;
+    a->takeoff();  // waiting lined up at the line-up point: rolls at once
     EXPECT_EQ(a->flightPhase, "rolling");
     EXPECT_FALSE(a->stopForAtc);
 

@@ -4,7 +4,10 @@
 // where it parks, that it is counted and paid once, that it stands still
 // until cleared, that its departure leaves, is counted and paid and frees its
 // stand, and that a jet starts one landing sound on final and one take-off
-// sound on the runway (small aircraft none).
+// sound on the runway (small aircraft none). A runway-06 departure held at
+// its hold line by the threshold lock starts its roll and its one take-off
+// sound at the line-up point; a departure held short too late waits lined up
+// at its line-up point until cleared for take-off.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -389,11 +392,14 @@ void steerTo(Level1* shift, const Flow& flow, const std::string& stand) {
     }
 }
 
-class ParkingTest : public ::testing::TestWithParam<Case> {
+// Sound items loaded, so every started sound has a channel to count.
+template <class P>
+class CountingSounds : public ::testing::TestWithParam<P> {
   protected:
-    // Sound items loaded, so every started sound has a channel to count.
     void SetUp() override { plat::SoundSystem::init(NUVO_SOUND_DIR, false); }
 };
+
+using ParkingTest = CountingSounds<Case>;
 
 TEST_P(ParkingTest, ArrivalParksAndItsDepartureLeaves) {
     const Case& c = GetParam();
@@ -526,6 +532,225 @@ TEST_P(ParkingTest, LinedUpDepartureStartsOneTakeOffSoundAtItsClearance) {
     EXPECT_EQ(clearances, 1);
     EXPECT_EQ(soundsAtClearance, 1);
     EXPECT_EQ(out.sounds, 1);  // that one: none before the clearance, none after it
+    EXPECT_EQ(f->main()->departures, 1);
+}
+
+// --- the runway-06 threshold lock ---
+
+// A runway-06 departure cleared to line up, stopped at its hold line by the
+// threshold lock, then cleared for take-off: the clearance lets it taxi on,
+// and its roll and its one take-off sound start at the line-up point, not at
+// the hold line. The lock is held by a west-apron departure that waits in the
+// threshold area (the south one lets go of it as it enters), or that was
+// removed there and left it taken.
+struct LockCase {
+    const Flow* flow;
+    int code;  // the departure held by the lock
+    const char* stand;
+    int apron;
+    bool holderRemoved;
+};
+
+void PrintTo(const LockCase& c, std::ostream* os) {
+    *os << c.flow->name << " code " << c.code << (c.holderRemoved ? ", lock left" : "");
+}
+
+using Runway06LockTest = CountingSounds<LockCase>;
+
+TEST_P(Runway06LockTest, HeldLinedUpDepartureRollsAndSoundsOnceFromTheLineUpPoint) {
+    const LockCase& c = GetParam();
+    const Flow& flow = *c.flow;
+    const std::unique_ptr<ReplayField> f = flow.field();
+    Level1* shift = f->shift();
+    auto onStand = [&](int code, const char* stand, int apron) {
+        Aircraft* x = shift->spawn(code);
+        if (!x) return x;
+        x->parkingSpot = stand;
+        x->apron = apron;
+        *shift->standFlag(stand) = true;
+        return x;
+    };
+    // The challenge's separation rules claim the runway as a roll starts.
+    auto* challenge = dynamic_cast<Level1_Challenges*>(shift);
+    if (challenge) challenge->separationRules = true;
+    auto runwayClaim = [&] { return challenge ? challenge->s06FullLengthInUse : -1; };
+    Aircraft* holder = onStand(4, "apron2stand4", 2);
+    ASSERT_NE(holder, nullptr);
+    const Clearance none = [](Aircraft*) {};
+
+    // The holder enters the runway from the north and takes the lock.
+    holder->commenceTaxi(6);
+    holder->lineUp();
+    Leg first;
+    ASSERT_TRUE(fly(
+        holder, [&] { return shift->thld06occupied == holder->arrayPos; }, 3000, first, none));
+    const double taxiSpeed = holder->speed;
+    if (c.holderRemoved)
+        holder->deletePlane();
+    else
+        holder->speed = 0;  // waits in the threshold area for now
+    const int lock = shift->thld06occupied;
+
+    // Cleared to line up, the other stops at its hold line for the lock.
+    Aircraft* a = onStand(c.code, c.stand, c.apron);
+    ASSERT_NE(a, nullptr);
+    a->commenceTaxi(flow.taxiRunway(a->flightPlan));
+    a->lineUp();
+    Leg toHold;
+    ASSERT_TRUE(fly(
+        a, [a] { return a->stopForAtc; }, 3000, toHold, none))
+        << "at " << a->posX << ", " << a->posY << " checkpoint " << a->hitTestCounter;
+    EXPECT_EQ(a->flightPhase, "liningUp");
+    EXPECT_FALSE(a->cantHoldShort);  // still short of the runway
+    EXPECT_EQ(shift->thld06occupied, lock);
+    EXPECT_EQ(toHold.sounds, 0);
+
+    if (!c.holderRemoved) {
+        // The holder lines up, frees the lock and leaves.
+        holder->speed = taxiSpeed;
+        ASSERT_TRUE(fly(
+            holder, [&] { return holder->stopForAtc; }, 400, first, none));
+        EXPECT_EQ(shift->thld06occupied, -1);
+        holder->takeoff();
+        ASSERT_TRUE(fly(
+            holder, [&] { return holder->flightPhase == "departed"; }, 400, first, none));
+        EXPECT_TRUE(a->stopForAtc);
+    }
+
+    // Cleared for take-off at the hold line: no roll, no sound yet.
+    SoundStarts sounds(a);
+    a->takeoff();
+    EXPECT_EQ(sounds.take(), 0);
+    EXPECT_NE(a->flightPhase, "rolling");
+    EXPECT_EQ(runwayClaim(), -1);
+
+    // It taxis onto the runway and rolls from the line-up point (539, 430),
+    // with one take-off sound, started there.
+    int started = 0, stops = 0;
+    std::optional<plat::Point> rollAt, soundAt;
+    for (int i = 0; i < 4000 && a->active; ++i) {
+        stops += a->stopForAtc;
+        Engine::get().stepFrames(1);
+        if (!rollAt && a->flightPhase == "rolling") {
+            rollAt = plat::Point{a->posX, a->posY};
+            if (challenge) {
+                EXPECT_EQ(runwayClaim(), a->arrayPos);
+            }
+        }
+        if (sounds.take()) {
+            ++started;
+            if (!soundAt) soundAt = plat::Point{a->posX, a->posY};
+        }
+    }
+    EXPECT_FALSE(a->active);
+    EXPECT_EQ(stops, 0);
+    EXPECT_EQ(started, 1);
+    ASSERT_TRUE(rollAt && soundAt);
+    for (const plat::Point& at : {*rollAt, *soundAt}) {
+        EXPECT_NEAR(at.x, 539, 16);
+        EXPECT_NEAR(at.y, 430, 16);
+    }
+    EXPECT_EQ(shift->thld06occupied, -1);
+    EXPECT_EQ(f->main()->departures, c.holderRemoved ? 1 : 2);
+}
+
+std::vector<LockCase> lockCases() {
+    std::vector<LockCase> out;
+    for (const Flow* flow : {&kCrossingEast, &kChallenge, &kEmergency}) {
+        out.push_back({flow, 3, "apron1stand1", 1, false});
+        out.push_back({flow, 3, "apron1stand1", 1, true});
+        out.push_back({flow, 4, "apron2stand3", 2, true});
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryShiftOfTheCrossingEastFlow, Runway06LockTest,
+                         ::testing::ValuesIn(lockCases()),
+                         [](const ::testing::TestParamInfo<LockCase>& info) {
+                             const LockCase& c = info.param;
+                             return std::string(c.flow->name) + "_code" + std::to_string(c.code) +
+                                    (c.holderRemoved ? "_lockLeft" : "_holderWaits");
+                         });
+
+// Told to hold short just past its hold line, a departure enters the runway
+// and stops at its line-up point. There it waits lined up: a line-up
+// clearance keeps it there, and the take-off clearance starts its roll and
+// its one take-off sound at once, small aircraft too.
+TEST_P(ParkingTest, HeldShortTooLateWaitsLinedUpAndRollsAtItsClearance) {
+    const Case& c = GetParam();
+    const Flow& flow = *c.flow;
+    // The departure's first route index past the hold line of its runway,
+    // from a flight that waits there; -1 if it never stops there.
+    auto toDeparture = [&](ReplayField& f) {
+        steerTo(f.shift(), flow, c.stand);
+        Aircraft* a = f.shift()->spawn(c.code);
+        if (!a) return a;
+        if (c.apron) a->apron = c.apron;
+        Leg in;
+        const bool ok = fly(
+                            flow, a, [a] { return parked(a); }, 6000, in) &&
+                        fly(
+                            flow, a, [a] { return a->flightPhase == "requestingTaxi"; }, 1200, in);
+        if (ok) a->commenceTaxi(flow.taxiRunway(a->flightPlan));
+        return ok ? a : nullptr;
+    };
+    const Clearance crossOnly = [&](Aircraft* x) {
+        if (flow.clearByPhase && x->flightPhase == "taxiAndHold") x->crossRunway();
+    };
+    int pastHoldLine = -1;
+    {
+        const std::unique_ptr<ReplayField> f = flow.field();
+        Aircraft* a = toDeparture(*f);
+        ASSERT_NE(a, nullptr);
+        Leg out;
+        ASSERT_TRUE(fly(
+            a,
+            [a] {
+                return a->stopForAtc &&
+                       !(a->flightPhase == "taxiAndHold" && a->flightPlan.find("24") == 0);
+            },
+            3000, out, crossOnly));
+        ASSERT_FALSE(a->cantHoldShort);  // at the hold line
+        pastHoldLine = a->hitTestCounter;
+    }
+
+    const std::unique_ptr<ReplayField> f = flow.field();
+    Aircraft* a = toDeparture(*f);
+    ASSERT_NE(a, nullptr);
+    bool linedUp = false;
+    Leg out;
+    ASSERT_TRUE(fly(
+        a,
+        [&] {
+            if (!linedUp && a->flightPhase == "taxiing") {
+                a->lineUp();
+                linedUp = true;
+            }
+            if (linedUp && a->hitTestCounter == pastHoldLine && a->lineUpClearanceGiven)
+                a->holdShort();
+            return a->stopForAtc && a->cantHoldShort;
+        },
+        3000, out, crossOnly))
+        << "at " << a->posX << ", " << a->posY << " checkpoint " << a->hitTestCounter;
+    EXPECT_EQ(out.sounds, 0);
+
+    SoundStarts sounds(a);
+    a->lineUp();
+    const plat::Point at{a->posX, a->posY};
+    Engine::get().stepFrames(20);
+    EXPECT_EQ(a->flightPhase, "liningUp");
+    EXPECT_TRUE(a->stopForAtc);
+    EXPECT_EQ(a->posX, at.x);
+    EXPECT_EQ(a->posY, at.y);
+
+    a->takeoff();
+    EXPECT_EQ(a->flightPhase, "rolling");
+    EXPECT_EQ(sounds.take(), 1);
+    Leg roll;
+    ASSERT_TRUE(fly(
+        a, [a] { return !a->active; }, 3000, roll, crossOnly));
+    EXPECT_EQ(roll.holds, 0);
+    EXPECT_EQ(roll.sounds, 0);
     EXPECT_EQ(f->main()->departures, 1);
 }
 
