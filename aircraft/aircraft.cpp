@@ -312,7 +312,7 @@ std::unique_ptr<ControlPanel> Aircraft::createPanel() {
 // --- helpers ---
 
 void Aircraft::refreshOpenPanel() {
-    if (panelIsOpen && controlPanel) controlPanel->refreshPanel();
+    if (panelIsOpen()) controlPanel()->refreshPanel();
 }
 
 void Aircraft::removeRoute() {
@@ -474,7 +474,7 @@ void Aircraft::forgetPreviousFlight() {
     withdrawRunwayClearances();
     speedAdjusted = 1;
     hideRequestingTaxiSymbol();
-    if (panelIndication && !panelIsOpen) panelIndication->alpha = 0;
+    if (panelIndication && !panelIsOpen()) panelIndication->alpha = 0;
 }
 
 void Aircraft::changeFlightPlan(int code, double x, double y, double speed_,

@@ -96,7 +96,8 @@ class Aircraft : public plat::Sprite {
     int aircraftColor = 0;
     std::string downwindState = "canExtend";
     bool soundOn = false;
-    bool panelIsOpen = false;
+    // This aircraft's panel is the shift's open one.
+    bool panelIsOpen() const;
     bool active = false;
     plat::Channel soundChannel;
     std::string referenceToRunway;
@@ -124,9 +125,9 @@ class Aircraft : public plat::Sprite {
     int aircraftType = 2;
     plat::ArtItem* shadow = nullptr;
     plat::ArtItem* body = nullptr;
-    // The panel of the latest showPanel. Only touched while panelIsOpen: a
-    // closed panel goes away once its closing animation ends.
-    ControlPanel* controlPanel = nullptr;
+    // The panel of the latest showPanel, open or still shrinking away; none
+    // once it is gone.
+    ControlPanel* controlPanel() const;
     double posX = 0, posY = 0;
     double shadowDist = 0.1;
     std::string flightPlan;

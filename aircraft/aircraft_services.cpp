@@ -9,22 +9,27 @@
 #include "shell/sounds.h"
 #include "shift/level1.h"
 
+bool Aircraft::panelIsOpen() const {
+    return p && p->openPanel.aircraft() == this;
+}
+
+ControlPanel* Aircraft::controlPanel() const {
+    if (panelIsOpen()) return p->openPanel.panel();
+    // A closed panel is taken off the aircraft once it has shrunk away.
+    for (int i = numChildren() - 1; i >= 0; --i)
+        if (auto* panel = dynamic_cast<ControlPanel*>(childAt(i))) return panel;
+    return nullptr;
+}
+
 void Aircraft::showPanel() {
     if (!p || p->paused) return;
-    if (panelIsOpen) return;
-    panelIsOpen = true;
-    if (p->openControlPanel) {
-        Aircraft* other = p->aircraftWithOpenControlPanel;
-        if (other && other != this && other->panelIsOpen && other->controlPanel)
-            other->controlPanel->buttonCloseClicked();
-        p->openControlPanel = false;
-        p->aircraftWithOpenControlPanel = nullptr;
-    }
-    p->openControlPanel = true;
-    p->aircraftWithOpenControlPanel = this;
-
-    ControlPanel* panel = addChild(createPanel());
-    controlPanel = panel;
+    if (panelIsOpen()) return;
+    p->openPanel.close();  // another aircraft's
+    std::unique_ptr<ControlPanel> made = createPanel();
+    ControlPanel* panel = made.get();
+    // Open before it is added: it builds itself as it is added.
+    p->openPanel.open(this, panel);
+    addChild(std::move(made));
     afterPanelAdded();
     // Above every other aircraft and every overlay of the shift.
     p->bringToFront(this);
@@ -53,7 +58,7 @@ void Aircraft::showPanel() {
 }
 
 void Aircraft::showRequestingTaxiSymbol(const std::string& side) {
-    Main* main = (p && p->p) ? p->p : Main::instance();
+    Main* main = p ? p->p : nullptr;
     static int countWithoutMain = 0;  // a shift built without a Main (tools)
     int& count = main ? main->numTimesTaxiSymbolShown : countWithoutMain;
     ++count;
@@ -128,12 +133,7 @@ void Aircraft::explosionComplete() {
 }
 
 void Aircraft::deletePlane() {
-    if (panelIsOpen && controlPanel) controlPanel->buttonCloseClicked();
-    if (p && p->aircraftWithOpenControlPanel == this) {
-        p->openControlPanel = false;
-        p->aircraftWithOpenControlPanel = nullptr;
-    }
-    panelIsOpen = false;
+    if (panelIsOpen()) p->openPanel.close();
     // The unloading wait must never act on the slot's next flight.
     if (flight && flight->timerCalled) flight->deleteTimer();
     if (p) {

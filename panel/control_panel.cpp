@@ -71,9 +71,8 @@ ControlPanel::ControlPanel(std::string flightPlan_, std::string flightPhase_, in
     onMouseUp = [this](plat::MouseEvent&) { stopDrag(); };
 }
 
-// The aircraft lets go of its panel when the closing animation ends (see
-// buttonCloseClicked). A panel destroyed together with its aircraft must not
-// touch the aircraft, which is half gone by then.
+// A panel destroyed together with its aircraft must not touch the aircraft,
+// which is half gone by then.
 ControlPanel::~ControlPanel() = default;
 
 void ControlPanel::onAddedToStage() {
@@ -84,7 +83,6 @@ void ControlPanel::onAddedToStage() {
 void ControlPanel::build() {
     built_ = true;
     p = dynamic_cast<Aircraft*>(parent());
-    if (p) p->panelIsOpen = true;
 
     button1 = makeButton(this, "WideButton", 0, 40, 0, &button1text);
     button2 = makeButton(this, "WideButton", 0, 10, 0, &button2text);
@@ -170,38 +168,28 @@ void ControlPanel::openPopup() {
     plat::tweenScale(this, 0.2, kOpenScale, 0.2, plat::Easing::BounceOut);
 }
 
+bool ControlPanel::closed() const {
+    const Level1* shift = p ? p->shift() : nullptr;
+    return !shift || shift->openPanel.panel() != this;
+}
+
 void ControlPanel::refreshPanel() {
-    if (closed_ || !built_) return;
+    if (closed() || !built_) return;
     detachHandlers();
     removeWidgets();
-    if (p) {
-        flightPlan = p->flightPlan;
-        flightPhase = p->flightPhase;
-        p->panelIsOpen = false;
-    }
+    flightPlan = p->flightPlan;
+    flightPhase = p->flightPhase;
     build();
 }
 
 void ControlPanel::buttonCloseClicked() {
-    if (closed_) return;
-    closed_ = true;
-    if (p) {
-        p->panelIsOpen = false;
-        if (Level1* shift = p->p) {
-            if (!shift->aircraftWithOpenControlPanel || shift->aircraftWithOpenControlPanel == p) {
-                shift->openControlPanel = false;
-                shift->aircraftWithOpenControlPanel = nullptr;
-            }
-        }
-    }
+    if (closed()) return;
+    p->shift()->openPanel.release(this);
     scaleX = scaleY = kOpenScale;
-    plat::tweenScale(this, kOpenScale, 0, 0.3, plat::Easing::BackIn, [this] {
-        // Gone for good: the aircraft must not keep a pointer to it.
-        if (p && p->controlPanel == this) p->controlPanel = nullptr;
-        destroy();
-    });
+    // Gone for good once shrunk: taken off the aircraft at once.
+    plat::tweenScale(this, kOpenScale, 0, 0.3, plat::Easing::BackIn, [this] { destroy(); });
     detachHandlers();
-    if (p && p->panelIndication) p->panelIndication->alpha = 0;
+    if (p->panelIndication) p->panelIndication->alpha = 0;
     afterClose();
 }
 
@@ -508,30 +496,26 @@ void ControlPanel::button3Clicked() {
 }
 
 void ControlPanel::setInstructionToButton(const std::string& key) {
-    if (closed_) return;
-    if (p) {
-        if (key == "changeRunways") {
-            changeRunwaysKey();
-        } else {
-            const auto& table = instructions();
-            auto row = std::find_if(table.begin(), table.end(),
-                                    [&](const Instruction& i) { return key == i.key; });
-            if (row != table.end()) {
-                row->call(*p);
-                reply(row->voice ? std::optional<std::string>(row->voice) : std::nullopt,
-                      readBackRunway(row->runway));
-            }
+    if (closed()) return;
+    if (key == "changeRunways") {
+        changeRunwaysKey();
+    } else {
+        const auto& table = instructions();
+        auto row = std::find_if(table.begin(), table.end(),
+                                [&](const Instruction& i) { return key == i.key; });
+        if (row != table.end()) {
+            row->call(*p);
+            reply(row->voice ? std::optional<std::string>(row->voice) : std::nullopt,
+                  readBackRunway(row->runway));
         }
     }
     buttonCloseClicked();
 }
 
 void ControlPanel::pairClicked(void (*call)(Aircraft&), const char* voice) {
-    if (closed_) return;
-    if (p) {
-        call(*p);
-        reply(voice, std::nullopt);
-    }
+    if (closed()) return;
+    call(*p);
+    reply(voice, std::nullopt);
     buttonCloseClicked();
 }
 

@@ -33,8 +33,9 @@ class ControlPanel : public plat::Sprite {
     void buttonCloseClicked();
 
     Aircraft* owner() const { return p; }
-    // Closed is final: a closed panel shrinks away and is destroyed.
-    bool closed() const { return closed_; }
+    // Not the shift's open panel. Closed is final: a closed panel shrinks
+    // away and is destroyed.
+    bool closed() const;
 
     // --- widgets, rebuilt by every build ---
     // The panel's own drawing, fitted to what each build shows.
@@ -164,7 +165,6 @@ class ControlPanel : public plat::Sprite {
     void removeWidgets();
     void pairClicked(void (*call)(Aircraft&), const char* voice);
     bool built_ = false;
-    bool closed_ = false;
 };
 
 // Challenge shift: the same rules; the challenge's own refusals act inside

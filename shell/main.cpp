@@ -5,52 +5,20 @@
 
 #include "platform/app.h"
 #include "platform/sound.h"
-#include "shell/placeholder.h"
 #include "shell/results.h"
 #include "shell/scoreboard.h"
 #include "shell/screens.h"
 #include "shell/sounds.h"
 #include "shift/shift_factory.h"
 
-namespace {
-Main* gMain = nullptr;
-
-// Shown while a shift of that code is not built.
-std::string shiftTitle(int code) {
-    switch (code) {
-        case screen::kLevel1:
-            return "Crossing runway airport, east flow";
-        case screen::kLevel2:
-            return "Crossing runway airport, west flow";
-        case screen::kLevel3:
-            return "Parallel runway airport, east flow";
-        case screen::kLevel4:
-            return "Parallel runway airport, west flow";
-        case screen::kEmergency:
-            return "Emergency shift";
-        case screen::kChallenge:
-            return "Challenge shift";
-        default:
-            return "Shift " + std::to_string(code);
-    }
-}
-}  // namespace
-
-Main::Main() : pendingSounds_(std::make_unique<Sounds>()) {
+Main::Main() : pendingSounds_(std::make_unique<Sounds>(this)) {
     name = "Main";
-    gMain = this;
     sounds = pendingSounds_.get();
     continuousPlayIntensity = intensityInterval(kStartTrafficIntensity);
     sounds->music();
 }
 
-Main::~Main() {
-    if (gMain == this) gMain = nullptr;
-}
-
-Main* Main::instance() {
-    return gMain;
-}
+Main::~Main() = default;
 
 Main::ShiftFactory& Main::shiftFactory() {
     static ShiftFactory factory;
@@ -73,6 +41,10 @@ void Main::resetGameParameters() {
     lives = 0;
     landings = 0;
     departures = 0;
+}
+
+RunState Main::runState(int timerInstance) {
+    return {soundOn, musicOn, voiceOn, score, lives, timerInstance, sounds, this};
 }
 
 void Main::nextEvent(int code, int arg) {
@@ -104,7 +76,7 @@ void Main::nextEvent(int code, int arg) {
             next = std::make_unique<ChallengeOver_String>(score);
             break;
         case screen::kChallengeCount:
-            next = std::make_unique<ChallengeOver_Int>(score);
+            next = std::make_unique<ChallengeOver_Int>(score, challenge);
             break;
         case screen::kSepInstructions:
             next = std::make_unique<SepInstructions>();
@@ -116,12 +88,10 @@ void Main::nextEvent(int code, int arg) {
         case screen::kEmergency:
         case screen::kChallenge: {
             // The emergency shift always runs its own fixed schedule.
-            const int timerInstance = code == screen::kEmergency ? 10 : arg;
+            const RunState run = runState(code == screen::kEmergency ? 10 : arg);
             const ShiftFactory& hook = shiftFactory();
-            next = hook ? hook(code, soundOn, musicOn, voiceOn, score, lives, timerInstance, sounds)
-                        : makeShift(code, soundOn, musicOn, voiceOn, score, lives, timerInstance,
-                                    sounds);
-            if (!next) next = std::make_unique<Placeholder>(shiftTitle(code) + " - not built yet");
+            next = hook ? hook(code, run) : makeShift(code, run);
+            if (!next) return;
             break;
         }
         default:

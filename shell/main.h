@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/display.h"
+#include "shift/run_state.h"
 
 class Sounds;
 
@@ -38,8 +39,6 @@ class Main : public plat::Sprite {
   public:
     Main();
     ~Main() override;
-    // The one Main of the app (nullptr before it exists).
-    static Main* instance();
 
     bool soundOn = true;
     bool musicOn = true;
@@ -60,6 +59,8 @@ class Main : public plat::Sprite {
     // removes itself afterwards.
     void nextEvent(int code, int arg);
     void resetGameParameters();
+    // What a shift of this run starts from, with its schedule or mode selector.
+    RunState runState(int timerInstance);
 
     void onAddedToStage() override;
 
@@ -67,10 +68,10 @@ class Main : public plat::Sprite {
     plat::DisplayObject* current() const;
 
     // Makes the shifts of codes 2, 4, 6, 8, 10 and 11; tests may replace it
-    // (empty: the game's own makeShift).
-    using ShiftFactory = std::function<std::unique_ptr<plat::DisplayObject>(
-        int code, bool soundOn, bool musicOn, bool voiceOn, int score, double lives,
-        int timerInstance, Sounds* sounds)>;
+    // (empty: the game's own makeShift). A factory that makes nothing leaves
+    // the screen as it is.
+    using ShiftFactory =
+        std::function<std::unique_ptr<plat::DisplayObject>(int code, const RunState& run)>;
     static ShiftFactory& shiftFactory();
 
   private:

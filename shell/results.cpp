@@ -216,16 +216,14 @@ std::string ChallengeOver_String::resultLabel() const {
 }
 
 namespace {
-std::string countKey() {
-    const Main* m = Main::instance();
-    const int challenge = m ? m->challenge : 0;
+std::string countKey(int challenge) {
     if (challenge == 7) return "highScore2";
     if (challenge == 8) return "highScore3";
     return "";  // no counting challenge: nothing stored to compare with
 }
 }  // namespace
 
-ChallengeOver_Int::ChallengeOver_Int(int s) : ChallengeOver(s, countKey()) {
+ChallengeOver_Int::ChallengeOver_Int(int s, int challenge) : ChallengeOver(s, countKey(challenge)) {
     name = "ChallengeOver_Int";
 }
 

@@ -65,7 +65,8 @@ class ChallengeOver_String : public ChallengeOver {
 
 class ChallengeOver_Int : public ChallengeOver {
   public:
-    explicit ChallengeOver_Int(int score);
+    // `challenge`: the counting challenge played (7 how many, 8 ground stop).
+    ChallengeOver_Int(int score, int challenge);
 
   protected:
     std::string show(double value) const override;

@@ -353,8 +353,8 @@ void GetHighScore::close() {
         destroy();
 }
 
-HighScore::HighScore(GameOver* owner, const std::string& board)
-    : ScoreBoardPanel(board), owner_(owner) {
+HighScore::HighScore(GameOver* owner, const std::string& board, int score)
+    : ScoreBoardPanel(board), owner_(owner), score_(score) {
     name = "HighScore";
 }
 
@@ -390,17 +390,12 @@ void HighScore::submitScoreHandler() {
     sent_ = true;
     detachNameHandlers();
     const std::string playerName = enterName->input->text;
-    int score = 0;
-    if (Main* m = Main::instance())
-        score = m->score;
-    else if (owner_)
-        score = owner_->score;
     enterName->destroy();
     enterName = nullptr;
     startWaiting();
     std::string query =
         "levelmode=" + std::to_string(levelMode) + "&username=" + plat::urlEncode(playerName) +
-        "&score=" + std::to_string(score) + "&date=" + std::to_string(plat::epochMillis());
+        "&score=" + std::to_string(score_) + "&date=" + std::to_string(plat::epochMillis());
     plat::httpGet(
         url(scoreboard::kSubmitPath, query),
         [this](plat::HttpResult reply) {
@@ -423,7 +418,7 @@ void HighScore::close() {
 
 plat::DisplayObject* openHighScore(GameOver* owner, const std::string& board) {
     if (!owner) return nullptr;
-    return owner->make<HighScore>(owner, board);
+    return owner->make<HighScore>(owner, board, owner->score);
 }
 
 // ---------------------------------------------------------------------------

@@ -113,8 +113,9 @@ class GetHighScore : public ScoreBoardPanel {
 
 class HighScore : public ScoreBoardPanel {
   public:
-    // With no owner the panel removes itself when it closes.
-    HighScore(GameOver* owner, const std::string& board);
+    // Sends `score`, the salary of the run just ended. With no owner the
+    // panel removes itself when it closes.
+    HighScore(GameOver* owner, const std::string& board, int score);
     void onAddedToStage() override;
     EnterName* enterName = nullptr;
     void submitScoreHandler();
@@ -125,6 +126,7 @@ class HighScore : public ScoreBoardPanel {
   private:
     void detachNameHandlers();
     GameOver* owner_;
+    int score_;
     int keyListener_ = 0;
     bool sent_ = false;
 };

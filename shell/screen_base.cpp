@@ -13,8 +13,7 @@ void Screen::onAddedToStage() {
 }
 
 Main* Screen::main() const {
-    if (auto* m = dynamic_cast<Main*>(parent())) return m;
-    return Main::instance();
+    return dynamic_cast<Main*>(parent());
 }
 
 void Screen::leave(int code, int arg) {

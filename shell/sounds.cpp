@@ -12,12 +12,6 @@
 
 namespace {
 
-// The switches live on Main; Sounds reads them at the moment of each call.
-Main* owner(const Sounds* s) {
-    if (auto* m = dynamic_cast<Main*>(s->parent())) return m;
-    return Main::instance();
-}
-
 const std::map<std::string, std::string>& phraseClips() {
     static const std::map<std::string, std::string> clips = {
         {"commenceTaxi", "S_taxiingTo"},
@@ -60,7 +54,7 @@ std::string oneOfThree(const std::string& stem) {
 
 }  // namespace
 
-Sounds::Sounds() = default;
+Sounds::Sounds(const Main* owner) : owner_(owner) {}
 
 Sounds::~Sounds() {
     // Channels may outlive us inside the sound system: no callback may reach back.
@@ -111,8 +105,7 @@ std::string Sounds::runwayClip(const std::string& runway, int voice) {
 
 void Sounds::pilotReply(const std::string& callSign, const std::optional<std::string>& voiceKey,
                         const std::optional<std::string>& runway) {
-    Main* m = owner(this);
-    if (m && !m->voiceOn) return;
+    if (owner_ && !owner_->voiceOn) return;
 
     const int voice = pilotVoice(callSign);
     if (std::string clip = callSignClip(callSign); !clip.empty()) voiceArray.push_back(clip);
@@ -168,8 +161,7 @@ void Sounds::takeOffSound(Aircraft* aircraft) {
 }
 
 void Sounds::crashSound() {
-    Main* m = owner(this);
-    if (m && !m->soundOn) return;
+    if (owner_ && !owner_->soundOn) return;
     if (crashSoundChannel) crashSoundChannel->onComplete = nullptr;
     crashSoundChannel = plat::playSound("Crash");
     crashSoundOn = crashSoundChannel != nullptr;

@@ -13,10 +13,12 @@
 #include "platform/sound.h"
 
 class Aircraft;
+class Main;
 
 class Sounds : public plat::Sprite {
   public:
-    Sounds();
+    // `owner` holds the switches read at the moment of each call; none: all on.
+    explicit Sounds(const Main* owner);
     ~Sounds() override;
 
     // Queue of clip names waiting to play; shifts empty it with voiceArray.clear().
@@ -57,5 +59,6 @@ class Sounds : public plat::Sprite {
     void startVoiceArray();
     void continueVoiceArray();
     void playNextClip();
+    const Main* owner_;
     std::unique_ptr<plat::Timer> timer_;
 };

@@ -100,7 +100,7 @@ void InfoBar::onAddedToStage() {
     if (setUpDone_) return;
     setUpDone_ = true;
     p = dynamic_cast<Level1*>(parent());
-    gp = p ? p->p : Main::instance();
+    gp = p ? p->p : nullptr;
 
     pauseButton->onClick = [this](plat::MouseEvent&) { pauseFunction(); };
     musicButton->onClick = [this](plat::MouseEvent&) { musicFunction(); };

@@ -61,15 +61,15 @@ const ShiftTable& level1Table() {
     return table;
 }
 
-Level1::Level1(bool soundOn, bool musicOn, bool voiceOn, int score, double lives, int timerInstance,
-               Sounds* sounds)
-    : sounds(sounds),
-      _soundOn(soundOn),
-      _musicOn(musicOn),
-      _voiceOn(voiceOn),
-      _score(score),
-      _lives(lives),
-      timerInstance(timerInstance),
+Level1::Level1(const RunState& run)
+    : p(run.main),
+      sounds(run.sounds),
+      _soundOn(run.soundOn),
+      _musicOn(run.musicOn),
+      _voiceOn(run.voiceOn),
+      _score(run.score),
+      _lives(run.lives),
+      timerInstance(run.timerInstance),
       pendingInfoBar_(std::make_unique<InfoBar>()) {
     name = "Level1";
     pendingInfoBar_->pauseButton->gotoAndStop(1);
@@ -101,9 +101,6 @@ void Level1::onAddedToStage() {
     if (setUpDone_) return;
     setUpDone_ = true;
     const ShiftTable& t = table();
-
-    p = dynamic_cast<Main*>(parent());
-    if (!p) p = Main::instance();
 
     frameListener_ = onEnterFrame([this] { updateTraffic(); });
 
@@ -192,14 +189,7 @@ Aircraft* Level1::spawn(int code) {
 }
 
 void Level1::clickBg() {
-    if (!openControlPanel) return;
-    Aircraft* a = aircraftWithOpenControlPanel;
-    if (a && a->controlPanel) {
-        a->controlPanel->buttonCloseClicked();
-    } else {
-        openControlPanel = false;
-        aircraftWithOpenControlPanel = nullptr;
-    }
+    openPanel.close();
 }
 
 // --- conflicts ---
@@ -318,7 +308,7 @@ void Level1::endLevel(int code) {
     if (sounds && !(p && p->paused)) sounds->musicFollows(_musicOn);
     paused = true;
     for (Aircraft* a : aircraftArray) {
-        if (a->panelIsOpen && a->controlPanel) a->controlPanel->buttonCloseClicked();
+        if (a->panelIsOpen()) openPanel.close();
         a->cleanup();
         if (a->flight && a->flight->timerCalled) a->flight->deleteTimer();
         a->destroy();
@@ -326,8 +316,7 @@ void Level1::endLevel(int code) {
     aircraftArray.clear();
     nextAvailableAircraft.clear();
     apron1holdingAircraft = apron2holdingAircraft = apron3holdingAircraft = nullptr;
-    aircraftWithOpenControlPanel = nullptr;
-    openControlPanel = false;
+    openPanel.close();
     if (sounds) sounds->voiceArray.clear();
 
     // Handlers may be running now (the end timer's); stopping is safe, and

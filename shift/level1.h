@@ -11,8 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "panel/open_panel.h"
 #include "platform/display.h"
 #include "shift/conflict_check.h"
+#include "shift/run_state.h"
 
 class Main;
 class Sounds;
@@ -92,8 +94,7 @@ const ShiftTable& level1Table();
 
 class Level1 : public plat::Sprite {
   public:
-    Level1(bool soundOn, bool musicOn, bool voiceOn, int score, double lives, int timerInstance,
-           Sounds* sounds);
+    explicit Level1(const RunState& run);
     ~Level1() override;
 
     void onAddedToStage() override;
@@ -113,8 +114,10 @@ class Level1 : public plat::Sprite {
 
     // --- play state ---
     bool paused = false;
-    bool openControlPanel = false;
-    Aircraft* aircraftWithOpenControlPanel = nullptr;
+    // At most one control panel is open on the shift.
+    OpenPanel openPanel;
+    bool openControlPanel() const { return openPanel.isOpen(); }
+    Aircraft* aircraftWithOpenControlPanel() const { return openPanel.aircraft(); }
     bool night = false;
     bool shadows = true;
     bool snowing = false;

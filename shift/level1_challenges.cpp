@@ -156,10 +156,10 @@ void CountdownTimer::unPause() {
 
 // --- the shift ---
 
-Level1_Challenges::Level1_Challenges(bool soundOn, bool musicOn, bool voiceOn, int score,
-                                     double lives, int timerInstance, Sounds* sounds)
-    : Level1(soundOn, musicOn, voiceOn, score, lives, timerInstance, sounds),
-      mode_(timerInstance >= 1 && timerInstance <= kHowLongLastStage ? kHowLong : timerInstance),
+Level1_Challenges::Level1_Challenges(const RunState& run)
+    : Level1(run),
+      mode_(run.timerInstance >= 1 && run.timerInstance <= kHowLongLastStage ? kHowLong
+                                                                             : run.timerInstance),
       pendingCountup_(std::make_unique<CountupTimer>()),
       pendingCountdown_(std::make_unique<CountdownTimer>(this)) {
     name = "Level1_Challenges";

@@ -68,8 +68,7 @@ class Level1_Challenges : public Level1 {
     static constexpr int kSeparation = 9;
     static constexpr double kBreachCharge = -2000;
 
-    Level1_Challenges(bool soundOn, bool musicOn, bool voiceOn, int score, double lives,
-                      int timerInstance, Sounds* sounds);
+    explicit Level1_Challenges(const RunState& run);
 
     void onAddedToStage() override;
 

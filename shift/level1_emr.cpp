@@ -44,9 +44,7 @@ const ShiftTable& level1EmrTable() {
     return table;
 }
 
-Level1_Emr::Level1_Emr(bool soundOn, bool musicOn, bool voiceOn, int score, double lives,
-                       int timerInstance, Sounds* sounds)
-    : Level1(soundOn, musicOn, voiceOn, score, lives, timerInstance, sounds) {
+Level1_Emr::Level1_Emr(const RunState& run) : Level1(run) {
     name = "Level1_Emr";
     // Whatever mode it is given: the salary and stage show "-" throughout.
     this->timerInstance = 10;

@@ -28,8 +28,7 @@ class Level1_Emr : public Level1 {
     static constexpr double kGuardMs = 100;
     static constexpr plat::Point kDamagedPoint{525, 288};
 
-    Level1_Emr(bool soundOn, bool musicOn, bool voiceOn, int score, double lives, int timerInstance,
-               Sounds* sounds);
+    explicit Level1_Emr(const RunState& run);
 
     void onAddedToStage() override;
 

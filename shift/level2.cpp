@@ -49,9 +49,7 @@ const ShiftTable& level2Table() {
     return table;
 }
 
-Level2::Level2(bool soundOn, bool musicOn, bool voiceOn, int score, double lives, int timerInstance,
-               Sounds* sounds)
-    : Level1(soundOn, musicOn, voiceOn, score, lives, timerInstance, sounds) {
+Level2::Level2(const RunState& run) : Level1(run) {
     name = "Level2";
     bothRunwaysTurnedOn = true;
 }

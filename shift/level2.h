@@ -10,8 +10,7 @@ const ShiftTable& level2Table();
 
 class Level2 : public Level1 {
   public:
-    Level2(bool soundOn, bool musicOn, bool voiceOn, int score, double lives, int timerInstance,
-           Sounds* sounds);
+    explicit Level2(const RunState& run);
 
   protected:
     // The last shift of the crossing campaign: game over, whatever the count.

@@ -110,13 +110,9 @@ const ParallelShiftTable& level4Table() {
     return table;
 }
 
-Level3::Level3(bool soundOn, bool musicOn, bool voiceOn, int score, double lives, int timerInstance,
-               Sounds* sounds)
-    : Level3(soundOn, musicOn, voiceOn, score, lives, timerInstance, sounds, level3Table()) {}
+Level3::Level3(const RunState& run) : Level3(run, level3Table()) {}
 
-Level3::Level3(bool soundOn, bool musicOn, bool voiceOn, int score, double lives, int timerInstance,
-               Sounds* sounds, const ParallelShiftTable& flow)
-    : Level1(soundOn, musicOn, voiceOn, score, lives, timerInstance, sounds), flow_(flow) {
+Level3::Level3(const RunState& run, const ParallelShiftTable& flow) : Level1(run), flow_(flow) {
     name = "Level3";
     // Slow jets may come from the very first spawn.
     smallJetsTurnedOn = true;
@@ -126,9 +122,7 @@ std::unique_ptr<Aircraft> Level3::createAircraft() {
     return std::make_unique<Aircraft3>(sounds);
 }
 
-Level4::Level4(bool soundOn, bool musicOn, bool voiceOn, int score, double lives, int timerInstance,
-               Sounds* sounds)
-    : Level3(soundOn, musicOn, voiceOn, score, lives, timerInstance, sounds, level4Table()) {
+Level4::Level4(const RunState& run) : Level3(run, level4Table()) {
     name = "Level4";
 }
 

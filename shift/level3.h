@@ -23,8 +23,7 @@ const ParallelShiftTable& level4Table();
 
 class Level3 : public Level1 {
   public:
-    Level3(bool soundOn, bool musicOn, bool voiceOn, int score, double lives, int timerInstance,
-           Sounds* sounds);
+    explicit Level3(const RunState& run);
 
     // --- fog ---
     bool cloudy = false;
@@ -41,8 +40,7 @@ class Level3 : public Level1 {
 
   protected:
     int endScreen() const override;
-    Level3(bool soundOn, bool musicOn, bool voiceOn, int score, double lives, int timerInstance,
-           Sounds* sounds, const ParallelShiftTable& flow);
+    Level3(const RunState& run, const ParallelShiftTable& flow);
     std::unique_ptr<Aircraft> createAircraft() override;
     const ShiftTable& table() const override { return flow_.base; }
     void collide(Aircraft* a, Aircraft* b) override;
@@ -54,8 +52,7 @@ class Level3 : public Level1 {
 
 class Level4 : public Level3 {
   public:
-    Level4(bool soundOn, bool musicOn, bool voiceOn, int score, double lives, int timerInstance,
-           Sounds* sounds);
+    explicit Level4(const RunState& run);
 
   protected:
     std::unique_ptr<Aircraft> createAircraft() override;

@@ -7,29 +7,21 @@
 #include "shift/level2.h"
 #include "shift/level3.h"
 
-std::unique_ptr<plat::DisplayObject> makeShift(int code, bool soundOn, bool musicOn, bool voiceOn,
-                                               int score, double lives, int timerInstance,
-                                               Sounds* sounds) {
+std::unique_ptr<plat::DisplayObject> makeShift(int code, const RunState& run) {
     switch (code) {
         case screen::kLevel1:
-            return std::make_unique<Level1>(soundOn, musicOn, voiceOn, score, lives, timerInstance,
-                                            sounds);
+            return std::make_unique<Level1>(run);
         case screen::kLevel2:
-            return std::make_unique<Level2>(soundOn, musicOn, voiceOn, score, lives, timerInstance,
-                                            sounds);
+            return std::make_unique<Level2>(run);
         case screen::kLevel3:
-            return std::make_unique<Level3>(soundOn, musicOn, voiceOn, score, lives, timerInstance,
-                                            sounds);
+            return std::make_unique<Level3>(run);
         case screen::kLevel4:
-            return std::make_unique<Level4>(soundOn, musicOn, voiceOn, score, lives, timerInstance,
-                                            sounds);
+            return std::make_unique<Level4>(run);
         case screen::kEmergency:
-            return std::make_unique<Level1_Emr>(soundOn, musicOn, voiceOn, score, lives,
-                                                timerInstance, sounds);
+            return std::make_unique<Level1_Emr>(run);
         case screen::kChallenge:
-            return std::make_unique<Level1_Challenges>(soundOn, musicOn, voiceOn, score, lives,
-                                                       timerInstance, sounds);
+            return std::make_unique<Level1_Challenges>(run);
         default:
-            return nullptr;  // the other shifts are not built yet
+            return nullptr;
     }
 }

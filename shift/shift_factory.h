@@ -4,12 +4,8 @@
 #include <memory>
 
 #include "platform/display.h"
-
-class Sounds;
+#include "shift/run_state.h"
 
 // code: 2, 4, 6 or 8 (the four airport flows), 10 (emergency) or 11
-// (challenge); timerInstance is the shift's schedule or mode selector as the
-// shift receives it. nullptr when that shift does not exist.
-std::unique_ptr<plat::DisplayObject> makeShift(int code, bool soundOn, bool musicOn, bool voiceOn,
-                                               int score, double lives, int timerInstance,
-                                               Sounds* sounds);
+// (challenge), started from `run`. nullptr for any other code.
+std::unique_ptr<plat::DisplayObject> makeShift(int code, const RunState& run);

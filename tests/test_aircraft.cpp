@@ -36,7 +36,7 @@ class AircraftTest : public ::testing::Test {
     void SetUp() override {
         resetWithArt(11);
         main_ = std::make_unique<Main>();
-        auto s = std::make_unique<RecordingShift>(true, true, true, 30000, 0, 1, main_->sounds);
+        auto s = std::make_unique<RecordingShift>(main_->runState(1));
         shift = plat::Stage::get().addChild(std::move(s));
         // A quiet field: no timed arrivals, the initial flights gone.
         clearField(shift);
@@ -418,7 +418,7 @@ TEST_F(AircraftTest, DeletePlaneLeavesTheSlotCleanAtTheTailOfTheFreeList) {
     a->commenceTaxi(12);
     ASSERT_TRUE(a->backingUp);
     a->showPanel();
-    ASSERT_TRUE(a->panelIsOpen);
+    ASSERT_TRUE(a->panelIsOpen());
     shift->apron1holdingAircraft = a;
     shift->apron3holdingAircraft = a;
     a->stopForTraffic = 4;
@@ -440,9 +440,9 @@ TEST_F(AircraftTest, DeletePlaneLeavesTheSlotCleanAtTheTailOfTheFreeList) {
     EXPECT_EQ(a->body->scaleX, 1);
     EXPECT_EQ(a->body->scaleY, 1);
     EXPECT_EQ(a->shadow->scaleX, 1);
-    EXPECT_FALSE(a->panelIsOpen);
-    EXPECT_FALSE(shift->openControlPanel);
-    EXPECT_EQ(shift->aircraftWithOpenControlPanel, nullptr);
+    EXPECT_FALSE(a->panelIsOpen());
+    EXPECT_FALSE(shift->openControlPanel());
+    EXPECT_EQ(shift->aircraftWithOpenControlPanel(), nullptr);
     EXPECT_EQ(shift->apron1holdingAircraft, nullptr);
     EXPECT_EQ(shift->apron3holdingAircraft, nullptr);
     EXPECT_EQ(a->stopForTraffic, -1);
@@ -775,15 +775,15 @@ TEST_F(AircraftTest, MarkerClickOpensOnePanelPerShift) {
 
     shift->paused = true;
     plat::Stage::get().click(550, 300);
-    EXPECT_FALSE(a->panelIsOpen);
+    EXPECT_FALSE(a->panelIsOpen());
     shift->paused = false;
 
     plat::Stage::get().click(550, 300);
-    ASSERT_TRUE(a->panelIsOpen);
-    ControlPanel* first = a->controlPanel;
+    ASSERT_TRUE(a->panelIsOpen());
+    ControlPanel* first = a->controlPanel();
     ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(shift->openControlPanel);
-    EXPECT_EQ(shift->aircraftWithOpenControlPanel, a);
+    EXPECT_TRUE(shift->openControlPanel());
+    EXPECT_EQ(shift->aircraftWithOpenControlPanel(), a);
     EXPECT_EQ(shift->childAt(shift->numChildren() - 1), a);
     EXPECT_DOUBLE_EQ(a->panelIndication->alpha, 0.25);
     // 500 <= x < 700: right; 160 <= y < 362.5: above.
@@ -791,16 +791,16 @@ TEST_F(AircraftTest, MarkerClickOpensOnePanelPerShift) {
     EXPECT_DOUBLE_EQ(first->y, 300 - first->height / 2);
 
     plat::Stage::get().click(550, 300);  // its own marker again: nothing
-    EXPECT_EQ(a->controlPanel, first);
+    EXPECT_EQ(a->controlPanel(), first);
 
     b->showPanel();
-    EXPECT_FALSE(a->panelIsOpen);
-    EXPECT_TRUE(b->panelIsOpen);
-    EXPECT_EQ(shift->aircraftWithOpenControlPanel, b);
+    EXPECT_FALSE(a->panelIsOpen());
+    EXPECT_TRUE(b->panelIsOpen());
+    EXPECT_EQ(shift->aircraftWithOpenControlPanel(), b);
     EXPECT_EQ(shift->childAt(shift->numChildren() - 1), b);
     // x < 300: right; y >= 571: above.
-    EXPECT_DOUBLE_EQ(b->controlPanel->x, 250 + b->controlPanel->width / 2);
-    EXPECT_DOUBLE_EQ(b->controlPanel->y, 600 - b->controlPanel->height / 2);
+    EXPECT_DOUBLE_EQ(b->controlPanel()->x, 250 + b->controlPanel()->width / 2);
+    EXPECT_DOUBLE_EQ(b->controlPanel()->y, 600 - b->controlPanel()->height / 2);
 }
 
 TEST_F(AircraftTest, PanelPlacementBandsBeginAtTheirEdges) {
@@ -815,25 +815,22 @@ TEST_F(AircraftTest, PanelPlacementBandsBeginAtTheirEdges) {
         a->posX = c.x;
         a->posY = c.y;
         a->showPanel();
-        ASSERT_TRUE(a->panelIsOpen);
-        ControlPanel* panel = a->controlPanel;
+        ASSERT_TRUE(a->panelIsOpen());
+        ControlPanel* panel = a->controlPanel();
         EXPECT_DOUBLE_EQ(panel->x, c.x + c.sx * panel->width / 2);
         EXPECT_DOUBLE_EQ(panel->y, c.y + c.sy * panel->height / 2);
         panel->buttonCloseClicked();
-        a->panelIsOpen = false;  // whatever the panel's own closing does
-        shift->openControlPanel = false;
-        shift->aircraftWithOpenControlPanel = nullptr;
     }
 }
 
 TEST_F(AircraftTest, PanelOpenWhenRemovedGoesWithTheAircraft) {
     Aircraft* a = spawn(1);
     a->showPanel();
-    ASSERT_TRUE(a->panelIsOpen);
+    ASSERT_TRUE(a->panelIsOpen());
     a->deletePlane();
-    EXPECT_FALSE(a->panelIsOpen);
-    EXPECT_FALSE(shift->openControlPanel);
-    EXPECT_EQ(shift->aircraftWithOpenControlPanel, nullptr);
+    EXPECT_FALSE(a->panelIsOpen());
+    EXPECT_FALSE(shift->openControlPanel());
+    EXPECT_EQ(shift->aircraftWithOpenControlPanel(), nullptr);
     plat::Engine::get().stepFrames(40);  // the closing animation runs out safely
 }
 

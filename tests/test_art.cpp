@@ -26,8 +26,7 @@ class ArtOnShift : public ::testing::Test {
     void SetUp() override {
         resetWithArt(5);
         main_ = std::make_unique<Main>();
-        shift = plat::Stage::get().addChild(
-            std::make_unique<Level1>(true, true, true, 30000, 0, 1, main_->sounds));
+        shift = plat::Stage::get().addChild(std::make_unique<Level1>(main_->runState(1)));
         clearField(shift);
     }
     void TearDown() override {
@@ -145,12 +144,12 @@ TEST_P(TaxiBubbleOnFullRow, PointsAtItsOwnAircraftAndLiesClearOfTheNeighbours) {
                  {plat::Point{box.x + box.w / 2, box.y + box.h / 2}, plat::Point{farX, farY}}) {
                 plat::Stage::get().click(p.x, p.y);
                 for (Aircraft* other : row)
-                    EXPECT_TRUE(other == a || !other->panelIsOpen)
+                    EXPECT_TRUE(other == a || !other->panelIsOpen())
                         << form.side << " frame " << form.frame << ": a click at " << p.x << ", "
                         << p.y << " on the bubble of " << a->posX << ", " << a->posY
                         << " opened the panel at " << other->posX << ", " << other->posY;
-                if (shift->aircraftWithOpenControlPanel)
-                    shift->aircraftWithOpenControlPanel->controlPanel->buttonCloseClicked();
+                if (shift->aircraftWithOpenControlPanel())
+                    shift->aircraftWithOpenControlPanel()->controlPanel()->buttonCloseClicked();
             }
             plat::Engine::get().stepFrames(20);
         }

@@ -31,8 +31,7 @@ using plat::Engine;
 // leave after their frames).
 class Recorded : public Level1_Challenges {
   public:
-    Recorded(bool so, bool mu, bool vo, int score, double lives, int mode, Sounds* sounds)
-        : Level1_Challenges(so, mu, vo, score, lives, mode, sounds) {}
+    using Level1_Challenges::Level1_Challenges;
     std::vector<std::string> shown;
     std::vector<double> pays;
     void showSupervisor(const std::string& mood, const std::string& text) override {
@@ -72,9 +71,9 @@ class ChallengeTest : public ::testing::Test {
         plat::seedRandom(3);
         plat::loadArt(std::string(NUVO_SOURCE_DIR) + "/assets");
         main_ = plat::Stage::get().addChild(std::make_unique<Main>());
-        Main::shiftFactory() = [](int, bool so, bool mu, bool vo, int score, double lives, int mode,
-                                  Sounds* sounds) -> std::unique_ptr<plat::DisplayObject> {
-            return std::make_unique<Recorded>(so, mu, vo, score, lives, mode, sounds);
+        Main::shiftFactory() = [](int,
+                                  const RunState& run) -> std::unique_ptr<plat::DisplayObject> {
+            return std::make_unique<Recorded>(run);
         };
     }
     void TearDown() override {
@@ -361,8 +360,13 @@ TEST_F(ChallengeTest, HowLongRefusesEveryGoAround) {
 template <int Mode>
 class ModeShift : public Recorded {
   public:
-    ModeShift(bool so, bool mu, bool vo, int score, double lives, int, Sounds* sounds)
-        : Recorded(so, mu, vo, score, lives, Mode, sounds) {}
+    explicit ModeShift(const RunState& run) : Recorded(inMode(run)) {}
+
+  private:
+    static RunState inMode(RunState run) {
+        run.timerInstance = Mode;
+        return run;
+    }
 };
 
 using SepField = replay::Field<ModeShift<Level1_Challenges::kSeparation>>;

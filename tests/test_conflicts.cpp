@@ -61,9 +61,7 @@ struct Tally {
 template <class Shift>
 class Compared : public Shift {
   public:
-    Compared(Tally* tally, bool soundOn, bool musicOn, bool voiceOn, int score, double lives,
-             int timerInstance, Sounds* sounds)
-        : Shift(soundOn, musicOn, voiceOn, score, lives, timerInstance, sounds), tally_(tally) {
+    Compared(Tally* tally, const RunState& run) : Shift(run), tally_(tally) {
         this->numPlanesAtStart = 36;
     }
 
@@ -137,17 +135,17 @@ class ConflictEquivalence : public MainOnStage, public ::testing::WithParamInter
 
 TEST_P(ConflictEquivalence, DecidesAsJudgingEveryPair) {
     Tally tally;
-    Main::shiftFactory() = [&tally](int code, bool so, bool mu, bool vo, int score, double lives,
-                                    int ti, Sounds* s) -> std::unique_ptr<plat::DisplayObject> {
+    Main::shiftFactory() = [&tally](int code,
+                                    const RunState& run) -> std::unique_ptr<plat::DisplayObject> {
         switch (code) {
             case screen::kLevel1:
-                return std::make_unique<Compared<Level1>>(&tally, so, mu, vo, score, lives, ti, s);
+                return std::make_unique<Compared<Level1>>(&tally, run);
             case screen::kLevel2:
-                return std::make_unique<Compared<Level2>>(&tally, so, mu, vo, score, lives, ti, s);
+                return std::make_unique<Compared<Level2>>(&tally, run);
             case screen::kLevel3:
-                return std::make_unique<Compared<Level3>>(&tally, so, mu, vo, score, lives, ti, s);
+                return std::make_unique<Compared<Level3>>(&tally, run);
             default:
-                return std::make_unique<Compared<Level4>>(&tally, so, mu, vo, score, lives, ti, s);
+                return std::make_unique<Compared<Level4>>(&tally, run);
         }
     };
     main_->continuousPlayIntensity = 2000;

@@ -27,8 +27,7 @@ class FlightEndings : public ::testing::Test {
     void SetUp() override {
         resetWithArt(17);
         main_ = std::make_unique<Main>();
-        shift = plat::Stage::get().addChild(
-            std::make_unique<CountingShift>(true, true, true, 30000, 0, 1, main_->sounds));
+        shift = plat::Stage::get().addChild(std::make_unique<CountingShift>(main_->runState(1)));
         clearField(shift);
     }
     void TearDown() override {

@@ -437,7 +437,7 @@ TEST_F(LayoutTest, ScoreRowsAreCentredAndKeepLongValuesInTheirColumns) {
 }
 
 TEST_F(LayoutTest, ALongNameStaysInsideTheNameField) {
-    auto* panel = plat::Stage::get().make<HighScore>(nullptr, "crossing");
+    auto* panel = plat::Stage::get().make<HighScore>(nullptr, "crossing", 30000);
     ASSERT_NE(panel->enterName, nullptr);
     TextField* input = panel->enterName->input;
     for (int i = 0; i < 20; ++i)
@@ -589,7 +589,7 @@ TEST_F(LayoutTest, EveryPanelStateIsLaidOutCleanly) {
             if (apron == 2 && !byApron) break;
             a->apron = apron;
             a->showPanel();
-            ControlPanel* cp = a->controlPanel;
+            ControlPanel* cp = a->controlPanel();
             ASSERT_NE(cp, nullptr);
             cp->x = 500;
             cp->y = 363;

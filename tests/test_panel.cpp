@@ -58,8 +58,8 @@ class PanelTest : public MainOnStage {
     }
     ControlPanel* open(Aircraft* a) {
         a->showPanel();
-        EXPECT_TRUE(a->panelIsOpen);
-        return a->controlPanel;
+        EXPECT_TRUE(a->panelIsOpen());
+        return a->controlPanel();
     }
     // Clicks the middle of a panel widget through the stage.
     static void press(const plat::DisplayObject* widget) {
@@ -463,9 +463,9 @@ TEST_F(PanelTest, EachChoiceCallsTheAircraftQueuesItsReadBackAndCloses) {
         else
             EXPECT_EQ(clips(), readBack(a, c.clips));
         EXPECT_TRUE(cp->closed());
-        EXPECT_FALSE(a->panelIsOpen);
-        EXPECT_FALSE(shift->openControlPanel);
-        EXPECT_EQ(shift->aircraftWithOpenControlPanel, nullptr);
+        EXPECT_FALSE(a->panelIsOpen());
+        EXPECT_FALSE(shift->openControlPanel());
+        EXPECT_EQ(shift->aircraftWithOpenControlPanel(), nullptr);
         EXPECT_EQ(a->panelIndication->alpha, 0);
         a->deletePlane();
         Engine::get().stepFrames(8);
@@ -505,8 +505,8 @@ TEST_F(PanelTest, RebuildWhileOpenTakesNewPlanAndPhaseButKeepsItsCopies) {
     a->flightPhase = "taxiAndHold";
     a->implementFlightPlan(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                            std::nullopt);
-    EXPECT_EQ(a->controlPanel, cp);
-    EXPECT_TRUE(a->panelIsOpen);
+    EXPECT_EQ(a->controlPanel(), cp);
+    EXPECT_TRUE(a->panelIsOpen());
     EXPECT_NE(cp->button1, oldButton);
     EXPECT_EQ(cp->flightPhase, "taxiAndHold");
     EXPECT_EQ(cp->scaleX, scale);  // no animation of its own
@@ -536,7 +536,7 @@ TEST_F(PanelTest, RebuildInsideItsOwnClickAndTheCloseAfterIt) {
     press(cp->button3);  // the base turn rebuilds the panel twice before the close
     EXPECT_EQ(a->downwindState, "null");
     EXPECT_TRUE(cp->closed());
-    EXPECT_FALSE(a->panelIsOpen);
+    EXPECT_FALSE(a->panelIsOpen());
     EXPECT_EQ(clips(), readBack(a, {"S_TurnBase"}));
     // The rebuilt widgets do not answer either.
     EXPECT_FALSE(cp->button1->onClick);
@@ -558,12 +558,12 @@ TEST_F(PanelTest, ADoubleClickOnTheShrinkingPanelActsOnce) {
     plat::Stage::get().click(r.x + r.w / 2, r.y + r.h / 2);
     EXPECT_EQ(a->headingAssigned, 45);
     EXPECT_EQ(clips(), readBack(a, {"S_leftTurn"}));
-    EXPECT_EQ(a->controlPanel, cp);  // until the shrink ends
+    EXPECT_EQ(a->controlPanel(), cp);  // until the shrink ends
     EXPECT_TRUE(a->contains(cp));
 
     // Once shrunk the panel is gone and the aircraft no longer points at it.
     Engine::get().stepFrames(6);
-    EXPECT_EQ(a->controlPanel, nullptr);
+    EXPECT_EQ(a->controlPanel(), nullptr);
     EXPECT_EQ(a->numChildren(), children - 1);
     plat::Stage::get().click(r.x + r.w / 2, r.y + r.h / 2);
     EXPECT_EQ(a->headingAssigned, 45);
@@ -582,13 +582,13 @@ TEST_F(PanelTest, ANewPanelOutlivesTheShrinkOfTheOneBefore) {
     ASSERT_NE(first, second);
     open(b);  // closes a's second panel
     EXPECT_TRUE(second->closed());
-    EXPECT_EQ(shift->aircraftWithOpenControlPanel, b);
+    EXPECT_EQ(shift->aircraftWithOpenControlPanel(), b);
     Engine::get().stepFrames(10);
-    EXPECT_EQ(a->controlPanel, nullptr);
-    EXPECT_NE(b->controlPanel, nullptr);
+    EXPECT_EQ(a->controlPanel(), nullptr);
+    EXPECT_NE(b->controlPanel(), nullptr);
     // A background click closes b's; the shift's end with a shrinking panel is safe.
     shift->clickBg();
-    EXPECT_FALSE(b->panelIsOpen);
+    EXPECT_FALSE(b->panelIsOpen());
     shift->endLevel(1);
     Engine::get().stepFrames(10);
 }
@@ -634,8 +634,8 @@ TEST_F(PanelTest, AFlightGivenEveryInstructionThroughThePanelFromFinalToLiftOff)
     auto give = [&](const std::string& label) {
         Engine::get().stepFrames(7);  // the last panel has shrunk away
         plat::Stage::get().click(a->panelIndication->x, a->panelIndication->y);
-        if (!a->panelIsOpen) return false;
-        ControlPanel* cp = a->controlPanel;
+        if (!a->panelIsOpen()) return false;
+        ControlPanel* cp = a->controlPanel();
         Engine::get().stepFrames(5);  // fully open
         for (auto [b, t] : panelButtons(cp)) {
             if (b->visible && t->text == label) {
@@ -645,7 +645,7 @@ TEST_F(PanelTest, AFlightGivenEveryInstructionThroughThePanelFromFinalToLiftOff)
                 const auto queued = clips();
                 EXPECT_FALSE(queued.empty());
                 EXPECT_EQ(std::count(queued.begin(), queued.end(), "S_gap"), 1) << label;
-                return !a->panelIsOpen;
+                return !a->panelIsOpen();
             }
         }
         ADD_FAILURE() << "no " << label << " in: " << shown(cp);
@@ -688,7 +688,7 @@ TEST_F(PanelTest, AFlightGivenEveryInstructionThroughThePanelFromFinalToLiftOff)
     ASSERT_TRUE(give("RIGHT"));
     EXPECT_EQ(a->headingAssigned, heading + 45 > 360 ? heading + 45 - 360 : heading + 45);
     Engine::get().stepFrames(10);
-    EXPECT_EQ(a->controlPanel, nullptr);
+    EXPECT_EQ(a->controlPanel(), nullptr);
 }
 
 }  // namespace

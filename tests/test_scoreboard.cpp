@@ -355,16 +355,9 @@ TEST_F(ScoreBoardTest, ValuesAreShownAsReceivedAndSanitised) {
 
 class SubmissionTest : public ScoreBoardTest {
   protected:
-    void SetUp() override {
-        ScoreBoardTest::SetUp();
-        main_ = std::make_unique<Main>();  // the score is read from Main when sending
-    }
-    void TearDown() override {
-        ScoreBoardTest::TearDown();
-        main_.reset();
-    }
     void type(const std::string& text) { plat::Stage::get().textInput(text); }
-    std::unique_ptr<Main> main_;
+    // The salary a run starts with.
+    static constexpr int kSalary = 30000;
 };
 
 TEST_F(SubmissionTest, SendsNameAndScoreThenShowsTheLists) {
@@ -381,14 +374,12 @@ TEST_F(SubmissionTest, SendsNameAndScoreThenShowsTheLists) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         plat::Engine::get().resetForTests();
-        main_->score = c.score;
         auto server = serve([](const std::string&) { return Reply{200, listOf(1, "s")}; });
-        auto* panel = show<HighScore>(nullptr, "parallel");
+        auto* panel = show<HighScore>(nullptr, "parallel", c.score);
         ASSERT_NE(panel->enterName, nullptr);
         EXPECT_EQ(plat::Stage::get().focus(), panel->enterName->input);
         EXPECT_EQ(panel->enterName->input->text, "");
         type(c.typed);
-        main_->score = c.score;
         plat::Stage::get().keyDown(13);
         EXPECT_EQ(panel->enterName, nullptr);
         EXPECT_NE(panel->loading, nullptr);
@@ -410,7 +401,7 @@ TEST_F(SubmissionTest, SendsNameAndScoreThenShowsTheLists) {
 
 TEST_F(SubmissionTest, EnterTwiceAndSubmitAfterEnterSendOneSubmission) {
     auto server = serve([](const std::string&) { return Reply{200, "[]"}; });
-    auto* panel = show<HighScore>(nullptr, "crossing");
+    auto* panel = show<HighScore>(nullptr, "crossing", kSalary);
     auto* submit = panel->enterName->submit;
     plat::Point at = submit->localToGlobal({10, 10});
     type("Max");
@@ -453,7 +444,7 @@ TEST_F(SubmissionTest, TheNameFieldCountsCharactersAndRefusesInvalidBytes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         plat::Engine::get().resetForTests();
-        auto* panel = show<HighScore>(nullptr, "crossing");
+        auto* panel = show<HighScore>(nullptr, "crossing", kSalary);
         ASSERT_NE(panel->enterName, nullptr);
         for (const std::string& t : c.typed)
             type(t);
@@ -463,7 +454,7 @@ TEST_F(SubmissionTest, TheNameFieldCountsCharactersAndRefusesInvalidBytes) {
 
 TEST_F(SubmissionTest, CancelSendsNothingAndSubmitButtonSends) {
     auto server = serve([](const std::string&) { return Reply{200, "[]"}; });
-    auto* panel = show<HighScore>(nullptr, "crossing");
+    auto* panel = show<HighScore>(nullptr, "crossing", kSalary);
     plat::Point c = panel->enterName->cancel->localToGlobal({10, 10});
     plat::Stage::get().click(c.x, c.y);
     plat::Engine::get().collectGarbage();
@@ -472,7 +463,7 @@ TEST_F(SubmissionTest, CancelSendsNothingAndSubmitButtonSends) {
     plat::Engine::get().advance(1000);
     EXPECT_EQ(server->requestCount(), 0u);
 
-    auto* second = show<HighScore>(nullptr, "crossing");
+    auto* second = show<HighScore>(nullptr, "crossing", kSalary);
     type("Bo");
     plat::Point s = second->enterName->submit->localToGlobal({10, 10});
     plat::Stage::get().click(s.x, s.y);
@@ -483,7 +474,7 @@ TEST_F(SubmissionTest, CancelSendsNothingAndSubmitButtonSends) {
 
 TEST_F(SubmissionTest, FailedSubmissionLeavesLoadingUntilSorry) {
     auto server = serve([](const std::string&) { return Reply{404, ""}; });
-    auto* panel = show<HighScore>(nullptr, "crossing");
+    auto* panel = show<HighScore>(nullptr, "crossing", kSalary);
     plat::Stage::get().keyDown(13);
     testing::internal::CaptureStderr();
     ASSERT_TRUE(settle());
@@ -496,9 +487,12 @@ TEST_F(SubmissionTest, FailedSubmissionLeavesLoadingUntilSorry) {
 
 TEST_F(SubmissionTest, GameOverSubmitsToItsCampaignBoardAndCanSubmitAgain) {
     auto server = serve([](const std::string&) { return Reply{200, listOf(1, "g")}; });
-    main_->versionNum = 8;
-    main_->score = -500;
-    auto* over = show<GameOver>(main_->score);
+    auto* m = show<Main>();
+    m->versionNum = 8;
+    m->score = -500;
+    m->nextEvent(screen::kGameOver, 1);
+    auto* over = dynamic_cast<GameOver*>(m->current());
+    ASSERT_NE(over, nullptr);
     auto clickOn = [](plat::DisplayObject* item) {
         plat::Point p = item->localToGlobal({10, 10});
         plat::Stage::get().click(p.x, p.y);

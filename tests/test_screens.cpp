@@ -48,9 +48,8 @@ class ScreensTest : public ::testing::Test {
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         plat::LocalStore::setFolder(dir_.string());
-        Main::shiftFactory() = [this](int code, bool, bool, bool, int score, double lives,
-                                      int timerInstance, Sounds*) {
-            calls.push_back({code, timerInstance, score, lives});
+        Main::shiftFactory() = [this](int code, const RunState& run) {
+            calls.push_back({code, run.timerInstance, run.score, run.lives});
             return std::unique_ptr<plat::DisplayObject>(std::make_unique<StubShift>(code));
         };
     }

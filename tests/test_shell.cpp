@@ -21,8 +21,8 @@
 #include "platform/sound.h"
 #include "shell/delegate.h"
 #include "shell/main.h"
-#include "shell/placeholder.h"
 #include "shell/results.h"
+#include "shell/scoreboard.h"
 #include "shell/screens.h"
 #include "shell/settings.h"
 #include "shell/sounds.h"
@@ -431,7 +431,7 @@ TEST(DelegateTest, CallSignsInTurnWithWrapAround) {
 }
 
 TEST_F(ShellTest, SetIdentAdvancesTheShiftsCounters) {
-    Level1 shift(true, true, true, 30000, 0, 1, nullptr);
+    Level1 shift{RunState{}};
     EXPECT_EQ(DelegateClass::setIdent(2, &shift), "STB734");
     EXPECT_EQ(DelegateClass::setIdent(9, &shift), "SLJ819");
     EXPECT_EQ(DelegateClass::setIdent(16, &shift), "N991");
@@ -439,12 +439,12 @@ TEST_F(ShellTest, SetIdentAdvancesTheShiftsCounters) {
     EXPECT_EQ(shift.largeAircraftIdentCounter, 3);
     EXPECT_EQ(shift.smallAircraftIdentCounter, 2);
     // A new shift starts both lists from the top.
-    Level1 next(true, true, true, 30000, 0, 1, nullptr);
+    Level1 next{RunState{}};
     EXPECT_EQ(DelegateClass::setIdent(2, &next), "STB734");
 }
 
 TEST_F(ShellTest, ParkingAvailableFreesOnlyTheNamedStand) {
-    Level1 shift(true, true, true, 30000, 0, 1, nullptr);
+    Level1 shift{RunState{}};
     Aircraft plane(nullptr);
     plane.p = &shift;
     bool* flags[] = {&shift.apron1stand1, &shift.apron1stand2, &shift.apron1stand3,
@@ -498,18 +498,14 @@ TEST_F(ShellTest, TakeOffAndLandingSoundsAreOneOfThree) {
 
 struct ShiftCall {
     int code;
-    bool soundOn, musicOn, voiceOn;
-    int score;
-    double lives;
-    int timerInstance;
-    Sounds* sounds;
+    RunState run;
 };
 
 TEST_F(ShellTest, StartUpShowsTheTitleScreenWithMusicPlaying) {
     auto* root = plat::Stage::get().addChild(std::make_unique<NUVO>());
     ASSERT_TRUE(root->main);
     Main* m = root->main;
-    EXPECT_EQ(Main::instance(), m);
+    EXPECT_EQ(m->parent(), root);
     ASSERT_EQ(m->numChildren(), 2);
     EXPECT_EQ(m->childAt(0), m->sounds);  // Sounds first, it shows nothing
     EXPECT_NE(dynamic_cast<Intro*>(m->current()), nullptr);
@@ -529,9 +525,9 @@ TEST_F(ShellTest, StartUpShowsTheTitleScreenWithMusicPlaying) {
 TEST_F(ShellTest, NextEventCarriesTheRunStateFromScreenToScreen) {
     Main* m = startMain();
     std::vector<ShiftCall> calls;
-    Main::shiftFactory() = [&](int code, bool so, bool mo, bool vo, int score, double lives, int ti,
-                               Sounds* snd) -> std::unique_ptr<plat::DisplayObject> {
-        calls.push_back({code, so, mo, vo, score, lives, ti, snd});
+    Main::shiftFactory() = [&](int code,
+                               const RunState& run) -> std::unique_ptr<plat::DisplayObject> {
+        calls.push_back({code, run});
         return nullptr;
     };
 
@@ -553,19 +549,19 @@ TEST_F(ShellTest, NextEventCarriesTheRunStateFromScreenToScreen) {
     m->nextEvent(screen::kLevel4, 12);
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[0].code, 4);
-    EXPECT_EQ(calls[0].timerInstance, 1);
-    EXPECT_FALSE(calls[0].soundOn || calls[0].musicOn || calls[0].voiceOn);
-    EXPECT_EQ(calls[0].score, 12345);
-    EXPECT_EQ(calls[0].lives, 2);
-    EXPECT_EQ(calls[0].sounds, m->sounds);
+    EXPECT_EQ(calls[0].run.timerInstance, 1);
+    EXPECT_FALSE(calls[0].run.soundOn || calls[0].run.musicOn || calls[0].run.voiceOn);
+    EXPECT_EQ(calls[0].run.score, 12345);
+    EXPECT_EQ(calls[0].run.lives, 2);
+    EXPECT_EQ(calls[0].run.sounds, m->sounds);
+    EXPECT_EQ(calls[0].run.main, m);
     EXPECT_EQ(calls[1].code, 10);
-    EXPECT_EQ(calls[1].timerInstance, 10);
-    EXPECT_EQ(calls[2].timerInstance, 9);
-    EXPECT_EQ(calls[3].timerInstance, 12);
-    // No shift built: a placeholder stands in, on top.
-    auto* ph = dynamic_cast<Placeholder*>(m->current());
-    ASSERT_NE(ph, nullptr);
-    EXPECT_EQ(ph->title, "Parallel runway airport, west flow - not built yet");
+    EXPECT_EQ(calls[1].run.timerInstance, 10);
+    EXPECT_EQ(calls[2].run.timerInstance, 9);
+    EXPECT_EQ(calls[3].run.timerInstance, 12);
+    // No shift made: what was shown stays on top, nothing is added.
+    EXPECT_NE(dynamic_cast<Intro*>(m->current()), nullptr);
+    EXPECT_EQ(m->numChildren(), 2);
 
     m->nextEvent(screen::kGameOver, 1);
     auto* go = dynamic_cast<GameOver*>(m->current());
@@ -602,22 +598,19 @@ TEST_F(ShellTest, NextEventCarriesTheRunStateFromScreenToScreen) {
 TEST_F(ShellTest, AScreenRemovesItselfInsideItsOwnHandler) {
     Main* m = startMain();
     plat::DisplayObject* intro = m->current();
-    Main::shiftFactory() = [](int, bool, bool, bool, int, double, int, Sounds*) {
-        return std::unique_ptr<plat::DisplayObject>();
-    };
-    m->nextEvent(screen::kLevel1, 1);  // no shift built: the placeholder
-    intro->destroy();                  // the caller leaves
-    auto* ph = dynamic_cast<Placeholder*>(m->current());
-    ASSERT_NE(ph, nullptr);
+    m->nextEvent(screen::kScoreBoards, 1);
+    intro->destroy();  // the caller leaves
+    auto* boards = dynamic_cast<ChooseHighScores*>(m->current());
+    ASSERT_NE(boards, nullptr);
     EXPECT_EQ(m->numChildren(), 2);
 
-    const plat::Point c = ph->button->localToGlobal({110, 28});
+    const plat::Point c = boards->backToMainMenu->localToGlobal({10, 10});
     plat::Stage::get().click(c.x, c.y);
     plat::Engine::get().collectGarbage();
     ASSERT_EQ(m->numChildren(), 2);  // Sounds and the new title screen only
     EXPECT_NE(dynamic_cast<Intro*>(m->current()), nullptr);
 
-    // Time goes on with nothing left of the placeholder.
+    // Time goes on with nothing left of the screen that left.
     plat::Engine::get().stepFrames(5);
     plat::Stage::get().click(c.x, c.y);
 }

@@ -631,7 +631,7 @@ TEST_F(ShiftTest, SnowArrivingDuringThePauseStandsStillUntilTheResume) {
 TEST_F(ShiftTest, BackgroundClickWithNoPanelDoesNothing) {
     auto shift = start(1);
     shift->clickBg();
-    EXPECT_FALSE(shift->openControlPanel);
+    EXPECT_FALSE(shift->openControlPanel());
     EXPECT_EQ(main_->current(), shift);
 }
 

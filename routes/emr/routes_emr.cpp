@@ -243,7 +243,7 @@ void Arrival36_Emr_New::build(Table& t) {
                             a.altitudeChangeEnabled = true;
                             a.flightPhase = "departed";
                             a.flightPlan = "36departure";
-                            if (a.panelIsOpen && a.controlPanel) a.controlPanel->refreshPanel();
+                            if (a.panelIsOpen()) a.controlPanel()->refreshPanel();
                             a.elapsedTime = static_cast<double>(plat::now()) - a.startTime;
                             a.setScore();
                             s.gp->incrementTakeoffs();

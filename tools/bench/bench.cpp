@@ -58,10 +58,8 @@ double tickMicros(int inPlay, int ticks, double* meanInPlay) {
     plat::Engine& engine = plat::Engine::get();
     engine.resetForTests();
     plat::seedRandom(1);
-    Main::shiftFactory() = [](int code, bool so, bool mu, bool vo, int score, double lives,
-                              int timerInstance, Sounds* sounds) {
-        std::unique_ptr<plat::DisplayObject> s =
-            makeShift(code, so, mu, vo, score, lives, timerInstance, sounds);
+    Main::shiftFactory() = [](int code, const RunState& run) {
+        std::unique_ptr<plat::DisplayObject> s = makeShift(code, run);
         if (auto* l = dynamic_cast<Level1*>(s.get())) l->numPlanesAtStart = 70;
         return s;
     };

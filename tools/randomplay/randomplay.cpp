@@ -278,7 +278,7 @@ class Player {
         const std::vector<Aircraft*>& from = !waiting.empty() && chance() < 0.7 ? waiting : inPlay;
         Aircraft* a = from[pick(static_cast<int>(from.size()))];
         a->showPanel();
-        if (!a->panelIsOpen || !a->controlPanel) return;
+        if (!a->panelIsOpen() || !a->controlPanel()) return;
         panelFor_ = a;
         pressAt_ = frame_ + 5 + pick(40);
     }
@@ -286,7 +286,7 @@ class Player {
     void press() {
         Aircraft* a = panelFor_;
         panelFor_ = nullptr;
-        ControlPanel* cp = a->panelIsOpen ? a->controlPanel : nullptr;
+        ControlPanel* cp = a->panelIsOpen() ? a->controlPanel() : nullptr;
         if (!cp || cp->closed()) return;
         using Click = void (ControlPanel::*)();
         struct Button {

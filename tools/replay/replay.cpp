@@ -58,9 +58,7 @@ void record(const std::string& what) {
 template <class Shift>
 class Recorded : public Shift {
   public:
-    Recorded(bool soundOn, bool musicOn, bool voiceOn, int score, double lives, int timerInstance,
-             Sounds* sounds)
-        : Shift(soundOn, musicOn, voiceOn, score, lives, timerInstance, sounds) {}
+    using Shift::Shift;
 
     void updateSalary(double amount) override {
         record("salary " + num(amount) + " from " + std::to_string(this->_score));
@@ -83,12 +81,9 @@ class Recorded : public Shift {
     }
 };
 
-std::unique_ptr<plat::DisplayObject> makeRecordedShift(int code, bool soundOn, bool musicOn,
-                                                       bool voiceOn, int score, double lives,
-                                                       int timerInstance, Sounds* sounds) {
+std::unique_ptr<plat::DisplayObject> makeRecordedShift(int code, const RunState& run) {
     auto make = [&]<class Shift>() -> std::unique_ptr<plat::DisplayObject> {
-        return std::make_unique<Recorded<Shift>>(soundOn, musicOn, voiceOn, score, lives,
-                                                 timerInstance, sounds);
+        return std::make_unique<Recorded<Shift>>(run);
     };
     switch (code) {
         case screen::kLevel1:

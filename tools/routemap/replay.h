@@ -60,7 +60,9 @@ class Field {
         plat::seedRandom(seed);
         plat::loadArt(std::string(NUVO_SOURCE_DIR) + "/assets");
         main = std::make_unique<Main>();
-        auto s = std::make_unique<Shift>(false, false, false, 30000, 0, 1, main->sounds);
+        RunState run = main->runState(1);
+        run.soundOn = run.musicOn = run.voiceOn = false;
+        auto s = std::make_unique<Shift>(run);
         shift = plat::Stage::get().addChild(std::move(s));
         quiet();
     }
