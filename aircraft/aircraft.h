@@ -90,11 +90,21 @@ class Aircraft : public plat::Sprite {
 
     // --- state (names as the game's rules use them) ---
     Sounds* sounds;
+    // What the conflict check reads of every aircraft after every move, kept
+    // together so that it reads one cache line.
+    alignas(64) double posX = 0, posY = 0;
+    double speed = 0;
+    double heading = 0;
+    double altitude = 0;
+    plat::ArtItem* body = nullptr;
+    int arrayPos = 0;
+    int stopForTraffic = -1;
+    bool active = false;
+    bool storingHeadingAssignedBeforeGivingWay = false;
     int aircraftColor = 0;
     std::string downwindState = "canExtend";
     bool soundOn = false;
     bool panelIsOpen = false;
-    bool active = false;
     plat::Channel soundChannel;
     std::string referenceToRunway;
     std::string ident = "test";
@@ -103,34 +113,26 @@ class Aircraft : public plat::Sprite {
     double mathPiDiv180 = 0.017453292519943295;
     bool cantHoldShort = false;
     bool exploding = false;
-    int arrayPos = 0;
     Level1* p = nullptr;
-    double speed = 0;
     double normalSpeed = 0.02;
-    double heading = 0;
     double headingAssigned = 0;
     double rememberHeadingAssigned = 0;
     double headingAssignedBeforeGivingWay = 0;
-    bool storingHeadingAssignedBeforeGivingWay = false;
     int threeSixtyCounter = 0;
     std::string rememberFlightPlan, rememberFlightPhase;
     int rememberHitTestCounter = 0;
     std::string threeSixtyDirection;
     double rememberPosX = 0, rememberPosY = 0;
-    double altitude = 0;
     int aircraftType = 2;
     plat::ArtItem* shadow = nullptr;
-    plat::ArtItem* body = nullptr;
     // The panel of the latest showPanel. Only touched while panelIsOpen: a
     // closed panel goes away once its closing animation ends.
     ControlPanel* controlPanel = nullptr;
-    double posX = 0, posY = 0;
     double shadowDist = 0.1;
     std::string flightPlan;
     std::string flightPhase;
     int hitTestCounter = 0;
     int apron = 1;
-    int stopForTraffic = -1;
     bool stopForAtc = false;
     bool crossRunwayClearance = false;
     bool takeoffClearanceGiven = false;

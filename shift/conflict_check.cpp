@@ -176,24 +176,34 @@ void ConflictCheck::markChanged(std::size_t slot) {
 }
 
 void ConflictCheck::place(std::size_t slot, const Aircraft& a) {
-    active_[slot] = a.active;
-    x_[slot] = a.posX;
-    y_[slot] = a.posY;
-    std::uint64_t* row = &close_[slot * words_];
-    for (std::size_t k = 0; k < words_; ++k) {
+    // Plain pointers: stores through the char arrays would otherwise make the
+    // compiler load every vector again at each step.
+    const std::size_t n = n_, words = words_;
+    char* const active = active_.data();
+    double* const xs = x_.data();
+    double* const ys = y_.data();
+    std::uint64_t* const close = close_.data();
+    const bool on = a.active;
+    const double x = a.posX, y = a.posY;
+    active[slot] = on;
+    xs[slot] = x;
+    ys[slot] = y;
+    std::uint64_t* row = close + slot * words;
+    for (std::size_t k = 0; k < words; ++k) {
         std::uint64_t now = 0;
-        if (active_[slot]) {
-            for (std::size_t j = k * 64; j < std::min(n_, k * 64 + 64); ++j) {
+        if (on) {
+            const std::size_t end = std::min(n, k * 64 + 64);
+            for (std::size_t j = k * 64; j < end; ++j) {
                 // Written as the rule is, so that a NaN counts as close too.
-                const bool near = active_[j] && !(std::fabs(x_[slot] - x_[j]) > 40 ||
-                                                  std::fabs(y_[slot] - y_[j]) > 40);
+                const bool near =
+                    active[j] && !(std::fabs(x - xs[j]) > 40 || std::fabs(y - ys[j]) > 40);
                 now |= std::uint64_t{near} << (j % 64);
             }
             if (slot / 64 == k) now &= ~(std::uint64_t{1} << (slot % 64));
         }
         for (std::uint64_t flips = row[k] ^ now; flips; flips &= flips - 1) {
             const std::size_t j = k * 64 + static_cast<std::size_t>(std::countr_zero(flips));
-            close_[j * words_ + slot / 64] ^= std::uint64_t{1} << (slot % 64);
+            close[j * words + slot / 64] ^= std::uint64_t{1} << (slot % 64);
         }
         row[k] = now;
     }
@@ -214,28 +224,34 @@ void ConflictCheck::run(const std::vector<Aircraft*>& aircraft, double giveWayDi
                         const Collide& collide) {
     const std::size_t n = aircraft.size();
     if (n != n_) reset(n);
+    Aircraft* const* const all = aircraft.data();
+    char* const dirty = dirty_.data();
+    char* const carry = carry_.data();
+    const char* const active = active_.data();
+    const double* const xs = x_.data();
+    const double* const ys = y_.data();
+    View* const views = views_.data();
     for (std::size_t i = 0; i < n; ++i) {
-        const Aircraft& a = *aircraft[i];
-        dirty_[i] = carry_[i];
-        carry_[i] = 0;
-        if (a.active != static_cast<bool>(active_[i]) ||
-            (a.active && !(sameBits(a.posX, x_[i]) && sameBits(a.posY, y_[i])))) {
+        const Aircraft& a = *all[i];
+        dirty[i] = carry[i];
+        carry[i] = 0;
+        if (a.active != static_cast<bool>(active[i]) ||
+            (a.active && !(sameBits(a.posX, xs[i]) && sameBits(a.posY, ys[i])))) {
             place(i, a);
-            dirty_[i] = 1;
+            dirty[i] = 1;
         }
     }
     // Only aircraft close to another are looked at in full; the pairs to
     // judge are those of the dirty ones and those that collided last time.
     pending_.clear();
     for (std::size_t i = 0; i < n; ++i) {
-        if (!active_[i] || !anyClose(i)) continue;
-        if (dirty_[i] || !unchanged(views_[i], *aircraft[i])) {
-            dirty_[i] = 1;
-            views_[i] = read(*aircraft[i]);
+        if (!active[i] || !anyClose(i)) continue;
+        if (dirty[i] || !unchanged(views[i], *all[i])) {
+            dirty[i] = 1;
+            views[i] = read(*all[i]);
+            addPairsOf(i, {0, 0});
         }
     }
-    for (std::size_t i = 0; i < n; ++i)
-        if (dirty_[i] && active_[i]) addPairsOf(i, {0, 0});
     for (const auto& [i, j] : collided_)
         if (close(i, j)) addPair(i, j);
     collided_.clear();
