@@ -92,7 +92,8 @@ class Aircraft : public plat::Sprite {
     Sounds* sounds;
     // What the conflict check reads of every aircraft after every move, kept
     // together so that it reads one cache line.
-    alignas(64) double posX = 0, posY = 0;
+    alignas(64) double posX = 0;
+    double posY = 0;
     double speed = 0;
     double heading = 0;
     double altitude = 0;

@@ -16,16 +16,25 @@ bool sameBits(double x, double y) {
     return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
 }
 
+std::uint64_t bits(double x) {
+    return std::bit_cast<std::uint64_t>(x);
+}
+
 // Bit for bit: -0 and 0 may bear differently. Read straight from the
-// aircraft, as this runs for every aircraft after every move.
+// aircraft, as this runs for every aircraft after every move: one test of
+// all the fields rather than a branch for each.
 [[gnu::always_inline]] inline bool unchanged(const ConflictCheck::View& v, const Aircraft& a) {
-    return v.who == &a && v.active == a.active && sameBits(v.posX, a.posX) &&
-           sameBits(v.posY, a.posY) && sameBits(v.speed, a.speed) &&
-           sameBits(v.heading, a.heading) && sameBits(v.altitude, a.altitude) &&
-           v.storing == a.storingHeadingAssignedBeforeGivingWay &&
-           v.stopForTraffic == a.stopForTraffic && v.arrayPos == a.arrayPos &&
-           (a.body ? sameBits(v.bodyX, a.body->x) && sameBits(v.bodyY, a.body->y)
-                   : sameBits(v.bodyX, 0) && sameBits(v.bodyY, 0));
+    std::uint64_t d = (bits(v.posX) ^ bits(a.posX)) | (bits(v.posY) ^ bits(a.posY));
+    d |= (bits(v.speed) ^ bits(a.speed)) | (bits(v.heading) ^ bits(a.heading));
+    d |= bits(v.altitude) ^ bits(a.altitude);
+    d |= static_cast<std::uint32_t>(v.arrayPos ^ a.arrayPos) |
+         static_cast<std::uint32_t>(v.stopForTraffic ^ a.stopForTraffic);
+    d |= (v.active != a.active) | (v.storing != a.storingHeadingAssignedBeforeGivingWay) |
+         (v.who != &a);
+    if (d) return false;
+    const plat::ArtItem* body = a.body;
+    return body ? ((bits(v.bodyX) ^ bits(body->x)) | (bits(v.bodyY) ^ bits(body->y))) == 0
+                : (bits(v.bodyX) | bits(v.bodyY)) == 0;
 }
 
 // The first rule: more than 40 px apart on either axis, nothing to judge.
@@ -175,6 +184,13 @@ void ConflictCheck::markChanged(std::size_t slot) {
     dirty_[slot] = 1;
 }
 
+void ConflictCheck::refresh(std::size_t slot, const Aircraft& a) {
+    views_[slot] = read(a);
+    if (a.active != static_cast<bool>(active_[slot]) ||
+        (a.active && !(sameBits(a.posX, x_[slot]) && sameBits(a.posY, y_[slot]))))
+        place(slot, a);
+}
+
 void ConflictCheck::place(std::size_t slot, const Aircraft& a) {
     // Plain pointers: stores through the char arrays would otherwise make the
     // compiler load every vector again at each step.
@@ -219,7 +235,7 @@ void ConflictCheck::place(std::size_t slot, const Aircraft& a) {
 // moved or changed since the last run (the moved one, and whatever else the
 // frame touched), changed by a rule in the last run (pairs before that rule
 // had not seen it), or changed by a rule earlier in this run. A pair that
-// became close did so because one of the two moved.
+// became close did so because one of the two moved, and the mover is dirty.
 void ConflictCheck::run(const std::vector<Aircraft*>& aircraft, double giveWayDistance,
                         const Collide& collide) {
     const std::size_t n = aircraft.size();
@@ -228,30 +244,28 @@ void ConflictCheck::run(const std::vector<Aircraft*>& aircraft, double giveWayDi
     char* const dirty = dirty_.data();
     char* const carry = carry_.data();
     const char* const active = active_.data();
-    const double* const xs = x_.data();
-    const double* const ys = y_.data();
-    View* const views = views_.data();
+    const View* const views = views_.data();
+    // One look at each aircraft in play: its view is kept as it is now, and
+    // where it stands kept with it (an active one's view and place agree).
     for (std::size_t i = 0; i < n; ++i) {
         const Aircraft& a = *all[i];
-        dirty[i] = carry[i];
+        char d = carry[i];
         carry[i] = 0;
-        if (a.active != static_cast<bool>(active[i]) ||
-            (a.active && !(sameBits(a.posX, xs[i]) && sameBits(a.posY, ys[i])))) {
-            place(i, a);
-            dirty[i] = 1;
+        // A rule may have read it again without placing it (only moves are
+        // placed at once), so whether it is in play is looked at apart.
+        const bool on = a.active;
+        if ((on || active[i]) && (on != static_cast<bool>(active[i]) || !unchanged(views[i], a)))
+            [[unlikely]] {
+            refresh(i, a);
+            d = 1;
         }
+        dirty[i] = d;
     }
-    // Only aircraft close to another are looked at in full; the pairs to
-    // judge are those of the dirty ones and those that collided last time.
+    // The pairs to judge: those of the dirty ones and those that collided
+    // last time.
     pending_.clear();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!active[i] || !anyClose(i)) continue;
-        if (dirty[i] || !unchanged(views[i], *all[i])) {
-            dirty[i] = 1;
-            views[i] = read(*all[i]);
-            addPairsOf(i, {0, 0});
-        }
-    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (dirty[i] && active[i]) addPairsOf(i, {0, 0});
     for (const auto& [i, j] : collided_)
         if (close(i, j)) addPair(i, j);
     collided_.clear();
