@@ -138,6 +138,7 @@ void SdlCanvas::releaseArt() {
         if (c.tex) SDL_DestroyTexture(c.tex);
     }
     art_.clear();
+    warm_.clear();
     warmed_ = 0;
 }
 
@@ -221,6 +222,38 @@ void SdlCanvas::artPixelSize(const ArtFrame& fr, double itemScale, int& pw, int&
     ph = std::max(1, static_cast<int>(std::ceil(fr.h * k - 1e-6)));
 }
 
+namespace {
+
+bool isSvg(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
+    return ext == ".svg";
+}
+
+// Where an art file at a pixel size is kept: bitmaps load at their own size.
+std::tuple<std::string, int, int> artKey(const std::string& path, bool svg, int pw, int ph) {
+    return svg ? std::make_tuple(path, pw, ph) : std::make_tuple(path, 0, 0);
+}
+
+// An art file rasterised at a pixel size (bitmaps at their own), as ARGB.
+SDL_Surface* rasterise(const std::string& path, bool svg, int pw, int ph) {
+    SDL_Surface* loaded = nullptr;
+    if (svg) {
+        if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
+            loaded = IMG_LoadSizedSVG_RW(rw, std::max(pw, 1), std::max(ph, 1));
+            SDL_RWclose(rw);
+        }
+    } else {
+        loaded = IMG_Load(path.c_str());
+    }
+    SDL_Surface* surf =
+        loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
+    return surf;
+}
+
+}  // namespace
+
 bool SdlCanvas::warmUp() {
     const std::vector<const ArtDef*> all = allArt();
     std::size_t seen = 0;
@@ -232,9 +265,16 @@ bool SdlCanvas::warmUp() {
             int pw = 0, ph = 0;
             artPixelSize(fr, 1, pw, ph);
             std::string path = (std::filesystem::path(def->dir) / fr.file).string();
-            const std::size_t before = art_.size();
-            artTexture(path, pw, ph);
-            if (art_.size() != before) return true;  // one rasterisation per call
+            const bool svg = isSvg(path);
+            auto key = artKey(path, svg, pw, ph);
+            if (art_.count(key) || warm_.count(key)) continue;
+            // Kept packed until first drawn: most of it never is in a session.
+            SDL_Surface* surf = rasterise(path, svg, pw, ph);
+            if (!surf) continue;  // reported when drawn
+            std::vector<unsigned char> png = pack(surf);
+            SDL_FreeSurface(surf);
+            if (!png.empty()) warm_.emplace(std::move(key), std::move(png));
+            return true;  // one rasterisation per call
         }
     }
     return false;
@@ -245,28 +285,47 @@ double SdlCanvas::pixelScale(const Matrix& m) const {
     return std::max(sx, sy) * outScale_;
 }
 
+// As a PNG in memory: lossless, and a fraction of the pixels' size.
+std::vector<unsigned char> SdlCanvas::pack(SDL_Surface* surf) {
+    std::vector<unsigned char> buf(static_cast<std::size_t>(surf->h) * surf->pitch * 11 / 10 +
+                                   4096);
+    std::vector<unsigned char> png;
+    if (SDL_RWops* rw = SDL_RWFromMem(buf.data(), static_cast<int>(buf.size()))) {
+        if (IMG_SavePNG_RW(surf, rw, 0) == 0) {
+            const Sint64 n = SDL_RWtell(rw);
+            if (n > 0) png.assign(buf.begin(), buf.begin() + n);
+        }
+        SDL_RWclose(rw);
+    }
+    return png;
+}
+
+SDL_Surface* SdlCanvas::unpack(const std::vector<unsigned char>& png) {
+    SDL_RWops* rw = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
+    SDL_Surface* loaded = rw ? IMG_LoadPNG_RW(rw) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    SDL_Surface* surf =
+        loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
+    return surf;
+}
+
 SdlCanvas::Cached* SdlCanvas::artTexture(const std::string& path, int pw, int ph) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
-    if (ext != ".svg") pw = ph = 0;  // bitmaps load at their own size
-    auto key = std::make_tuple(path, pw, ph);
+    const bool svg = isSvg(path);
+    const auto key = artKey(path, svg, pw, ph);
     auto it = art_.find(key);
     if (it != art_.end()) {
         it->second.lastUsed = frame_;
         return it->second.tex ? &it->second : nullptr;
     }
-    SDL_Surface* loaded = nullptr;
-    if (ext == ".svg") {
-        if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
-            loaded = IMG_LoadSizedSVG_RW(rw, std::max(pw, 1), std::max(ph, 1));
-            SDL_RWclose(rw);
-        }
+    // Rasterised ahead while idle: only decoding and the upload are left.
+    SDL_Surface* surf = nullptr;
+    if (auto w = warm_.find(key); w != warm_.end()) {
+        surf = unpack(w->second);
+        warm_.erase(w);
     } else {
-        loaded = IMG_Load(path.c_str());
+        surf = rasterise(path, svg, pw, ph);
     }
-    SDL_Surface* surf =
-        loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    if (loaded) SDL_FreeSurface(loaded);
     Cached c;
     c.lastUsed = frame_;
     if (surf) {
@@ -599,6 +658,11 @@ void renderStage(Canvas& canvas) {
     Stage::get().draw(*sdl, Matrix{}, 1);
     sdl->endFrame();
     SDL_RenderPresent(sdl->renderer());
+}
+
+bool warmUpArt(Canvas& canvas) {
+    auto* sdl = dynamic_cast<SdlCanvas*>(&canvas);
+    return sdl && sdl->warmUp();
 }
 
 std::uint32_t canvasPixel(Canvas& canvas, int x, int y) {
