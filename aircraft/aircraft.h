@@ -93,12 +93,23 @@ class Aircraft : public plat::Sprite {
 
     // --- state (names as the game's rules use them) ---
     Sounds* sounds;
+    // What the conflict check reads of every aircraft after every move, kept
+    // together so that it reads one cache line.
+    alignas(64) double posX = 0;
+    double posY = 0;
+    double speed = 0;
+    double heading = 0;
+    double altitude = 0;
+    plat::ArtItem* body = nullptr;
+    int arrayPos = 0;
+    int stopForTraffic = -1;
+    bool active = false;
+    bool storingHeadingAssignedBeforeGivingWay = false;
     int aircraftColor = 0;
     std::string downwindState = "canExtend";
     bool soundOn = false;
     // This aircraft's panel is the shift's open one.
     bool panelIsOpen() const;
-    bool active = false;
     plat::Channel soundChannel;
     std::string referenceToRunway;
     std::string ident = "test";
@@ -107,34 +118,26 @@ class Aircraft : public plat::Sprite {
     double mathPiDiv180 = 0.017453292519943295;
     bool cantHoldShort = false;
     bool exploding = false;
-    int arrayPos = 0;
     Level1* p = nullptr;
-    double speed = 0;
     double normalSpeed = 0.02;
-    double heading = 0;
     double headingAssigned = 0;
     double rememberHeadingAssigned = 0;
     double headingAssignedBeforeGivingWay = 0;
-    bool storingHeadingAssignedBeforeGivingWay = false;
     int threeSixtyCounter = 0;
     std::string rememberFlightPlan, rememberFlightPhase;
     int rememberHitTestCounter = 0;
     std::string threeSixtyDirection;
     double rememberPosX = 0, rememberPosY = 0;
-    double altitude = 0;
     int aircraftType = 2;
     plat::ArtItem* shadow = nullptr;
-    plat::ArtItem* body = nullptr;
     // The panel of the latest showPanel, open or still shrinking away; none
     // once it is gone.
     ControlPanel* controlPanel() const;
-    double posX = 0, posY = 0;
     double shadowDist = 0.1;
     std::string flightPlan;
     std::string flightPhase;
     int hitTestCounter = 0;
     int apron = 1;
-    int stopForTraffic = -1;
     bool stopForAtc = false;
     // Stopped lined up at the line-up point, not at a hold line on the way
     // (the runway-06 threshold lock stops even a lined-up departure there).

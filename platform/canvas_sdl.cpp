@@ -134,6 +134,7 @@ void SdlCanvas::releaseArt() {
     for (auto& [k, c] : art_)
         sources_.erase(c.tex.get());
     art_.clear();
+    warm_.clear();
     warmed_ = 0;
 }
 
@@ -214,6 +215,34 @@ void SdlCanvas::artPixelSize(const ArtFrame& fr, double itemScale, int& pw, int&
     ph = std::max(1, static_cast<int>(std::ceil(fr.h * k - 1e-6)));
 }
 
+namespace {
+
+bool isSvg(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
+    return ext == ".svg";
+}
+
+// Where an art file at a pixel size is kept: bitmaps load at their own size.
+std::tuple<std::string, int, int> artKey(const std::string& path, bool svg, int pw, int ph) {
+    return svg ? std::make_tuple(path, pw, ph) : std::make_tuple(path, 0, 0);
+}
+
+// An art file rasterised at a pixel size (bitmaps at their own), as ARGB.
+UniqueSurface rasterise(const std::string& path, bool svg, int pw, int ph) {
+    UniqueSurface loaded;
+    if (svg) {
+        if (UniqueRWops rw{SDL_RWFromFile(path.c_str(), "rb")})
+            loaded.reset(IMG_LoadSizedSVG_RW(rw.get(), std::max(pw, 1), std::max(ph, 1)));
+    } else {
+        loaded.reset(IMG_Load(path.c_str()));
+    }
+    return UniqueSurface{
+        loaded ? SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0) : nullptr};
+}
+
+}  // namespace
+
 bool SdlCanvas::warmUp() {
     const std::vector<const ArtDef*> all = allArt();
     std::size_t seen = 0;
@@ -225,9 +254,16 @@ bool SdlCanvas::warmUp() {
             int pw = 0, ph = 0;
             artPixelSize(fr, 1, pw, ph);
             std::string path = (std::filesystem::path(def->dir) / fr.file).string();
-            const std::size_t before = art_.size();
-            artTexture(path, pw, ph);
-            if (art_.size() != before) return true;  // one rasterisation per call
+            const bool svg = isSvg(path);
+            auto key = artKey(path, svg, pw, ph);
+            if (art_.count(key) || warm_.count(key)) continue;
+            // Kept packed until first drawn: most of it never is in a session.
+            UniqueSurface surf = rasterise(path, svg, pw, ph);
+            if (!surf) continue;  // reported when drawn
+            std::vector<unsigned char> png = pack(surf.get());
+            surf.reset();
+            if (!png.empty()) warm_.emplace(std::move(key), std::move(png));
+            return true;  // one rasterisation per call
         }
     }
     return false;
@@ -238,26 +274,44 @@ double SdlCanvas::pixelScale(const Matrix& m) const {
     return std::max(sx, sy) * outScale_;
 }
 
+// As a PNG in memory: lossless, and a fraction of the pixels' size.
+std::vector<unsigned char> SdlCanvas::pack(SDL_Surface* surf) {
+    std::vector<unsigned char> buf(static_cast<std::size_t>(surf->h) * surf->pitch * 11 / 10 +
+                                   4096);
+    std::vector<unsigned char> png;
+    if (UniqueRWops rw{SDL_RWFromMem(buf.data(), static_cast<int>(buf.size()))}) {
+        if (IMG_SavePNG_RW(surf, rw.get(), 0) == 0) {
+            const Sint64 n = SDL_RWtell(rw.get());
+            if (n > 0) png.assign(buf.begin(), buf.begin() + n);
+        }
+    }
+    return png;
+}
+
+UniqueSurface SdlCanvas::unpack(const std::vector<unsigned char>& png) {
+    UniqueSurface loaded;
+    if (UniqueRWops rw{SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()))})
+        loaded.reset(IMG_LoadPNG_RW(rw.get()));
+    return UniqueSurface{
+        loaded ? SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0) : nullptr};
+}
+
 SdlCanvas::Cached* SdlCanvas::artTexture(const std::string& path, int pw, int ph) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
-    if (ext != ".svg") pw = ph = 0;  // bitmaps load at their own size
-    auto key = std::make_tuple(path, pw, ph);
+    const bool svg = isSvg(path);
+    const auto key = artKey(path, svg, pw, ph);
     auto it = art_.find(key);
     if (it != art_.end()) {
         it->second.lastUsed = frame_;
         return it->second.tex ? &it->second : nullptr;
     }
-    UniqueSurface loaded;
-    if (ext == ".svg") {
-        if (UniqueRWops rw{SDL_RWFromFile(path.c_str(), "rb")})
-            loaded.reset(IMG_LoadSizedSVG_RW(rw.get(), std::max(pw, 1), std::max(ph, 1)));
+    // Rasterised ahead while idle: only decoding and the upload are left.
+    UniqueSurface surf;
+    if (auto w = warm_.find(key); w != warm_.end()) {
+        surf = unpack(w->second);
+        warm_.erase(w);
     } else {
-        loaded.reset(IMG_Load(path.c_str()));
+        surf = rasterise(path, svg, pw, ph);
     }
-    UniqueSurface surf{loaded ? SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0)
-                              : nullptr};
-    loaded.reset();
     Cached c;
     c.lastUsed = frame_;
     if (surf) {
@@ -589,6 +643,11 @@ void renderStage(Canvas& canvas) {
     Stage::get().draw(*sdl, Matrix{}, 1);
     sdl->endFrame();
     SDL_RenderPresent(sdl->renderer());
+}
+
+bool warmUpArt(Canvas& canvas) {
+    auto* sdl = dynamic_cast<SdlCanvas*>(&canvas);
+    return sdl && sdl->warmUp();
 }
 
 std::uint32_t canvasPixel(Canvas& canvas, int x, int y) {

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -34,7 +35,8 @@ class SdlCanvas : public Canvas {
     void releaseTextures();  // before the renderer goes
     void releaseArt();
     // Rasterises one art frame not drawn yet (at the item's own size), so a
-    // panel opening later finds its art ready. False when all are done.
+    // panel opening later finds its art ready: kept packed until first drawn,
+    // then only uploaded. False when all are done.
     bool warmUp();
     std::size_t artTextureCount() const { return art_.size(); }
     // Writes every draw call of the next frame, with where its textures come
@@ -50,6 +52,9 @@ class SdlCanvas : public Canvas {
         SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
         SDL_ScaleMode scale = SDL_ScaleModeLinear;
     };
+    // An art frame rasterised ahead of use, packed, and back.
+    static std::vector<unsigned char> pack(SDL_Surface* surf);
+    static UniqueSurface unpack(const std::vector<unsigned char>& png);
     Cached* artTexture(const std::string& path, int pw, int ph);
     void artPixelSize(const ArtFrame& fr, double itemScale, int& pw, int& ph) const;
     void drawPieces(Cached& c, const Point corners[4], double alpha);
@@ -73,6 +78,8 @@ class SdlCanvas : public Canvas {
     std::size_t warmed_ = 0;  // art frames looked at by warmUp
     std::uint64_t frame_ = 0;
     std::map<std::tuple<std::string, int, int>, Cached> art_;  // by pixel size
+    // By pixel size: rasterised ahead, not drawn yet.
+    std::map<std::tuple<std::string, int, int>, std::vector<unsigned char>> warm_;
     std::map<std::string, bool> badFiles_;
     std::map<std::tuple<std::string, int, int>, Cached> text_;
     std::map<SDL_Texture*, std::string> sources_;  // how each texture was made

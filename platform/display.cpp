@@ -163,7 +163,12 @@ void DisplayObject::setChildIndex(DisplayObject* child, int index) {
 
 Matrix DisplayObject::localMatrix() const {
     double rad = rotation * std::numbers::pi / 180.0;
-    double cs = std::cos(rad), sn = std::sin(rad);
+    // Most items are not turned: cos(±0) is 1 and sin(±0) is ±0, exactly.
+    double cs = 1, sn = rad;
+    if (rad != 0) {
+        cs = std::cos(rad);
+        sn = std::sin(rad);
+    }
     Matrix m;
     m.a = cs * scaleX;
     m.b = sn * scaleX;

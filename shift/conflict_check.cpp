@@ -16,16 +16,25 @@ bool sameBits(double x, double y) {
     return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
 }
 
+std::uint64_t bits(double x) {
+    return std::bit_cast<std::uint64_t>(x);
+}
+
 // Bit for bit: -0 and 0 may bear differently. Read straight from the
-// aircraft, as this runs for every aircraft after every move.
+// aircraft, as this runs for every aircraft after every move: one test of
+// all the fields rather than a branch for each.
 [[gnu::always_inline]] inline bool unchanged(const ConflictCheck::View& v, const Aircraft& a) {
-    return v.who == &a && v.active == a.active && sameBits(v.posX, a.posX) &&
-           sameBits(v.posY, a.posY) && sameBits(v.speed, a.speed) &&
-           sameBits(v.heading, a.heading) && sameBits(v.altitude, a.altitude) &&
-           v.storing == a.storingHeadingAssignedBeforeGivingWay &&
-           v.stopForTraffic == a.stopForTraffic && v.arrayPos == a.arrayPos &&
-           (a.body ? sameBits(v.bodyX, a.body->x) && sameBits(v.bodyY, a.body->y)
-                   : sameBits(v.bodyX, 0) && sameBits(v.bodyY, 0));
+    std::uint64_t d = (bits(v.posX) ^ bits(a.posX)) | (bits(v.posY) ^ bits(a.posY));
+    d |= (bits(v.speed) ^ bits(a.speed)) | (bits(v.heading) ^ bits(a.heading));
+    d |= bits(v.altitude) ^ bits(a.altitude);
+    d |= static_cast<std::uint32_t>(v.arrayPos ^ a.arrayPos) |
+         static_cast<std::uint32_t>(v.stopForTraffic ^ a.stopForTraffic);
+    d |= (v.active != a.active) | (v.storing != a.storingHeadingAssignedBeforeGivingWay) |
+         (v.who != &a);
+    if (d) return false;
+    const plat::ArtItem* body = a.body;
+    return body ? ((bits(v.bodyX) ^ bits(body->x)) | (bits(v.bodyY) ^ bits(body->y))) == 0
+                : (bits(v.bodyX) | bits(v.bodyY)) == 0;
 }
 
 // The first rule: more than 40 px apart on either axis, nothing to judge.
@@ -175,25 +184,42 @@ void ConflictCheck::markChanged(std::size_t slot) {
     dirty_[slot] = 1;
 }
 
+void ConflictCheck::refresh(std::size_t slot, const Aircraft& a) {
+    views_[slot] = read(a);
+    if (a.active != static_cast<bool>(active_[slot]) ||
+        (a.active && !(sameBits(a.posX, x_[slot]) && sameBits(a.posY, y_[slot]))))
+        place(slot, a);
+}
+
 void ConflictCheck::place(std::size_t slot, const Aircraft& a) {
-    active_[slot] = a.active;
-    x_[slot] = a.posX;
-    y_[slot] = a.posY;
-    std::uint64_t* row = &close_[slot * words_];
-    for (std::size_t k = 0; k < words_; ++k) {
+    // Plain pointers: stores through the char arrays would otherwise make the
+    // compiler load every vector again at each step.
+    const std::size_t n = n_, words = words_;
+    char* const active = active_.data();
+    double* const xs = x_.data();
+    double* const ys = y_.data();
+    std::uint64_t* const close = close_.data();
+    const bool on = a.active;
+    const double x = a.posX, y = a.posY;
+    active[slot] = on;
+    xs[slot] = x;
+    ys[slot] = y;
+    std::uint64_t* row = close + slot * words;
+    for (std::size_t k = 0; k < words; ++k) {
         std::uint64_t now = 0;
-        if (active_[slot]) {
-            for (std::size_t j = k * 64; j < std::min(n_, k * 64 + 64); ++j) {
+        if (on) {
+            const std::size_t end = std::min(n, k * 64 + 64);
+            for (std::size_t j = k * 64; j < end; ++j) {
                 // Written as the rule is, so that a NaN counts as close too.
-                const bool near = active_[j] && !(std::fabs(x_[slot] - x_[j]) > 40 ||
-                                                  std::fabs(y_[slot] - y_[j]) > 40);
+                const bool near =
+                    active[j] && !(std::fabs(x - xs[j]) > 40 || std::fabs(y - ys[j]) > 40);
                 now |= std::uint64_t{near} << (j % 64);
             }
             if (slot / 64 == k) now &= ~(std::uint64_t{1} << (slot % 64));
         }
         for (std::uint64_t flips = row[k] ^ now; flips; flips &= flips - 1) {
             const std::size_t j = k * 64 + static_cast<std::size_t>(std::countr_zero(flips));
-            close_[j * words_ + slot / 64] ^= std::uint64_t{1} << (slot % 64);
+            close[j * words + slot / 64] ^= std::uint64_t{1} << (slot % 64);
         }
         row[k] = now;
     }
@@ -209,33 +235,37 @@ void ConflictCheck::place(std::size_t slot, const Aircraft& a) {
 // moved or changed since the last run (the moved one, and whatever else the
 // frame touched), changed by a rule in the last run (pairs before that rule
 // had not seen it), or changed by a rule earlier in this run. A pair that
-// became close did so because one of the two moved.
+// became close did so because one of the two moved, and the mover is dirty.
 void ConflictCheck::run(const std::vector<Aircraft*>& aircraft, double giveWayDistance,
                         const Collide& collide) {
     const std::size_t n = aircraft.size();
     if (n != n_) reset(n);
+    Aircraft* const* const all = aircraft.data();
+    char* const dirty = dirty_.data();
+    char* const carry = carry_.data();
+    const char* const active = active_.data();
+    const View* const views = views_.data();
+    // One look at each aircraft in play: its view is kept as it is now, and
+    // where it stands kept with it (an active one's view and place agree).
     for (std::size_t i = 0; i < n; ++i) {
-        const Aircraft& a = *aircraft[i];
-        dirty_[i] = carry_[i];
-        carry_[i] = 0;
-        if (a.active != static_cast<bool>(active_[i]) ||
-            (a.active && !(sameBits(a.posX, x_[i]) && sameBits(a.posY, y_[i])))) {
-            place(i, a);
-            dirty_[i] = 1;
+        const Aircraft& a = *all[i];
+        char d = carry[i];
+        carry[i] = 0;
+        // A rule may have read it again without placing it (only moves are
+        // placed at once), so whether it is in play is looked at apart.
+        const bool on = a.active;
+        if ((on || active[i]) && (on != static_cast<bool>(active[i]) || !unchanged(views[i], a)))
+            [[unlikely]] {
+            refresh(i, a);
+            d = 1;
         }
+        dirty[i] = d;
     }
-    // Only aircraft close to another are looked at in full; the pairs to
-    // judge are those of the dirty ones and those that collided last time.
+    // The pairs to judge: those of the dirty ones and those that collided
+    // last time.
     pending_.clear();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!active_[i] || !anyClose(i)) continue;
-        if (dirty_[i] || !unchanged(views_[i], *aircraft[i])) {
-            dirty_[i] = 1;
-            views_[i] = read(*aircraft[i]);
-        }
-    }
     for (std::size_t i = 0; i < n; ++i)
-        if (dirty_[i] && active_[i]) addPairsOf(i, {0, 0});
+        if (dirty[i] && active[i]) addPairsOf(i, {0, 0});
     for (const auto& [i, j] : collided_)
         if (close(i, j)) addPair(i, j);
     collided_.clear();

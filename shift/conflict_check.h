@@ -30,7 +30,8 @@ class ConflictCheck {
 
     // What the rules read of one aircraft.
     struct View {
-        double posX = 0, posY = 0, speed = 0, bodyX = 0, bodyY = 0, heading = 0, altitude = 0;
+        // In the aircraft's own order, so that they compare side by side.
+        double posX = 0, posY = 0, speed = 0, heading = 0, altitude = 0, bodyX = 0, bodyY = 0;
         const Aircraft* who = nullptr;
         int stopForTraffic = -1;
         int arrayPos = 0;
@@ -47,15 +48,12 @@ class ConflictCheck {
                       bool& changedB);
     void reset(std::size_t n);
     void markChanged(std::size_t slot);
+    // Reads a changed aircraft again, and places it if it moved.
+    [[gnu::noinline]] void refresh(std::size_t slot, const Aircraft& a);
     // Where a slot stands now, for the 40 px test, and its row of close ones.
     void place(std::size_t slot, const Aircraft& a);
     bool close(std::size_t i, std::size_t j) const {
         return (close_[i * words_ + j / 64] >> (j % 64)) & 1;
-    }
-    bool anyClose(std::size_t i) const {
-        for (std::size_t k = 0; k < words_; ++k)
-            if (close_[i * words_ + k]) return true;
-        return false;
     }
     // The first slot after `j` close to `i`; n when none.
     std::size_t nextClose(std::size_t i, std::size_t j) const {

@@ -210,3 +210,55 @@ TEST_F(RedrawTest, TheFieldBorderDarkensTheEdgeAndLeavesTheMiddleAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every pixel of a new canvas showing the small art, drawn after a first empty
+// frame (which sets the canvas's scale) and up to `maxWarmUps` idle
+// rasterisations; `warmed` tells how many there were.
+std::vector<std::uint32_t> drawnAfterWarmUp(int maxWarmUps, int* warmed) {
+    Stage& stage = Stage::get();
+    auto canvas = makeSoftwareCanvas(Stage::kWidth, Stage::kHeight);
+    if (!canvas) return {};
+    renderStage(*canvas);
+    *warmed = 0;
+    while (*warmed < maxWarmUps && warmUpArt(*canvas))
+        ++*warmed;
+    // Every small frame of every item, side by side (overlaps do not matter:
+    // both pictures overlap alike).
+    int n = 0;
+    for (const ArtDef* def : allArt()) {
+        for (int f = 1; f <= static_cast<int>(def->frames.size()); ++f) {
+            const ArtFrame& fr = def->frames[f - 1];
+            if (fr.w * fr.h > Stage::kWidth * Stage::kHeight / 8.0) continue;
+            auto* item = stage.make<ArtItem>(def->name);
+            item->gotoAndStop(f);
+            item->x = 40 + (n % 16) * 60;
+            item->y = 40 + (n / 16 % 12) * 60;
+            ++n;
+        }
+    }
+    renderStage(*canvas);
+    std::vector<std::uint32_t> out;
+    for (int y = 0; y < Stage::kHeight; ++y)
+        for (int x = 0; x < Stage::kWidth; ++x)
+            out.push_back(canvasPixel(*canvas, x, y));
+    while (stage.numChildren() > 0)
+        stage.removeChild(stage.childAt(0));
+    return out;
+}
+
+}  // namespace
+
+TEST_F(RedrawTest, ArtRasterisedAheadDrawsAsArtRasterisedWhenShown) {
+    int warmed = 0;
+    const std::vector<std::uint32_t> cold = drawnAfterWarmUp(0, &warmed);
+    ASSERT_FALSE(cold.empty());
+    const std::vector<std::uint32_t> warm = drawnAfterWarmUp(100000, &warmed);
+    EXPECT_GT(warmed, 100) << "the idle warm-up rasterised the small art";
+    ASSERT_EQ(warm.size(), cold.size());
+    std::size_t differ = 0, first = 0;
+    for (std::size_t i = 0; i < cold.size(); ++i)
+        if (warm[i] != cold[i] && differ++ == 0) first = i;
+    EXPECT_EQ(differ, 0u) << "first at " << first % Stage::kWidth << ", " << first / Stage::kWidth;
+}
