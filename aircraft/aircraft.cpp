@@ -335,6 +335,11 @@ void Aircraft::showBodyFrame(int offset) {
     body->gotoAndStop(night ? aircraftType + 5 : aircraftType + aircraftColor + offset);
 }
 
+void Aircraft::wearLivery(int color) {
+    aircraftColor = color;
+    showBodyFrame(0);
+}
+
 int Aircraft::drawOneOrTwo() const {
     return plat::random() < 0.5 ? 1 : 2;
 }

@@ -174,6 +174,8 @@ class Aircraft : public plat::Sprite {
 
     // --- stands ---
     void bookStand(const std::string& stand);
+    // Repaints the flight in livery `color` (0 or 3) at once.
+    void wearLivery(int color);
     void freeStand();
     void freePushbackArea();
 

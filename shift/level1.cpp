@@ -139,6 +139,7 @@ void Level1::onAddedToStage() {
             a->bookStand(f.stand);
             a->apron = f.apron;
         }
+        if (f.livery >= 0) a->wearLivery(f.livery);
         nextAvailableAircraft.pop_front();
     }
 

@@ -60,6 +60,8 @@ struct InitialFlight {
     int code;
     std::string stand;  // "" for arrivals
     int apron = 0;
+    // A parked departure's livery where its gate has one; -1 keeps the drawn one.
+    int livery = -1;
 };
 
 // What one airport flow and mode changes of the shared shift.

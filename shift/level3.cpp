@@ -17,7 +17,7 @@ ParallelShiftTable makeLevel3Table() {
     t.nightFrame = 2;
     t.snowFrame = 1;  // never snows here
     t.lightTrafficDelayMs = 70000;
-    t.initialFlights = {{1, "", 0}, {2, "", 0}, {3, "apron1stand2", 2}};
+    t.initialFlights = {{1, "", 0}, {2, "", 0}, {3, "apron1stand2", 2, 0}};
     t.stages = {
         {45000, 7, {A::say("happy", "Tip:\n\nThe aircraft colors match their gates.")}},
         {35000, 5, {A::say("happy", "\nBumping up the traffic flow rate.  You're a machine!!")}},
@@ -62,7 +62,7 @@ ParallelShiftTable makeLevel4Table() {
     t.lightTrafficDelayMs = 60000;
     // The departure stands on the north-west pad B, which this flow names
     // apron2stand3: booking that stand keeps arrivals off it.
-    t.initialFlights = {{1, "", 0}, {2, "", 0}, {6, "", 0}, {5, "apron2stand3", 2}};
+    t.initialFlights = {{1, "", 0}, {2, "", 0}, {6, "", 0}, {5, "apron2stand3", 2, 0}};
     t.stages = {
         {40000, 10, {}},
         {32000, 4, {A::say("happy", "\nLet's turn up the traffic thermostat just a tad.")}},

@@ -91,6 +91,9 @@ TEST_F(Parallel, SetUpOfBothFlows) {
         Aircraft* dep = s->aircraftArray[c.plans.size() - 1];
         EXPECT_EQ(dep->parkingSpot, c.stand);
         EXPECT_EQ(dep->apron, 2);
+        // It stands at the north-west gate, where livery 0 parks, and wears it.
+        EXPECT_EQ(dep->aircraftColor, 0);
+        EXPECT_EQ(dep->body->currentFrame(), dep->aircraftType);
         EXPECT_EQ(dep->flightPhase, "requestingTaxi");
         EXPECT_TRUE(dep->requestingTaxiSymbol->visible);
         for (const char* n : replay::kStandNames)
