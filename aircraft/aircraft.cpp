@@ -369,9 +369,7 @@ void Aircraft::freeStand() {
 void Aircraft::freePushbackArea() {
     holdsPushbackArea = false;
     if (!p) return;
-    if (parkingSpot == "apron2stand1") p->activeAreaApron2stand1 = false;
-    if (parkingSpot == "apron2stand3") p->activeAreaApron2stand3 = false;
-    if (parkingSpot == "apron2stand4") p->activeAreaApron2stand4 = false;
+    if (bool* area = p->pushbackAreaFlag(parkingSpot)) *area = false;
 }
 
 // --- flight plans ---

@@ -20,9 +20,7 @@ void Aircraft::commenceTaxi(std::optional<int> runway) {
     if (apron == 2) freeStand();
     startTaxiing();
     if (p) {
-        if (parkingSpot == "apron2stand1") p->activeAreaApron2stand1 = holdsPushbackArea = true;
-        if (parkingSpot == "apron2stand3") p->activeAreaApron2stand3 = holdsPushbackArea = true;
-        if (parkingSpot == "apron2stand4") p->activeAreaApron2stand4 = holdsPushbackArea = true;
+        if (bool* area = p->pushbackAreaFlag(parkingSpot)) *area = holdsPushbackArea = true;
         Aircraft* held = p->apron2holdingAircraft;
         if (held && !p->activeAreaApron2stand3 && !p->activeAreaApron2stand4) {
             held->speed = 0.006;

@@ -61,15 +61,24 @@ Sounds::~Sounds() {
     if (crashSoundChannel) crashSoundChannel->onComplete = nullptr;
 }
 
-int Sounds::pilotVoice(const std::string& callSign) {
+namespace {
+
+// A known call sign's voice, from its place in its list; 0 for an unknown one.
+int knownVoice(const std::string& callSign) {
     auto voiceIn = [&](const auto& list) {
         for (std::size_t i = 0; i < list.size(); ++i)
-            if (callSign == list[i]) return static_cast<int>(i % kPilotVoices) + 1;
+            if (callSign == list[i]) return static_cast<int>(i % Sounds::kPilotVoices) + 1;
         return 0;
     };
     if (int v = voiceIn(DelegateClass::kLargeCallSigns)) return v;
-    if (int v = voiceIn(DelegateClass::kSmallCallSigns)) return v;
-    return 1;
+    return voiceIn(DelegateClass::kSmallCallSigns);
+}
+
+}  // namespace
+
+int Sounds::pilotVoice(const std::string& callSign) {
+    const int v = knownVoice(callSign);
+    return v ? v : 1;
 }
 
 std::string Sounds::inVoice(const std::string& clip, int voice) {
@@ -77,12 +86,8 @@ std::string Sounds::inVoice(const std::string& clip, int voice) {
 }
 
 std::string Sounds::callSignClip(const std::string& callSign) {
-    bool known = false;
-    for (const char* c : DelegateClass::kSmallCallSigns)
-        known = known || callSign == c;
-    for (const char* c : DelegateClass::kLargeCallSigns)
-        known = known || callSign == c;
-    if (!known) return "";
+    const int voice = knownVoice(callSign);
+    if (!voice) return "";
     std::string clip = "S_";
     if (callSign.rfind("BLU", 0) == 0) {
         clip += "blue" + callSign.substr(3);
@@ -90,7 +95,7 @@ std::string Sounds::callSignClip(const std::string& callSign) {
         for (char ch : callSign)
             clip += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     }
-    return inVoice(clip, pilotVoice(callSign));
+    return inVoice(clip, voice);
 }
 
 std::string Sounds::phraseClip(const std::string& voiceKey, int voice) {

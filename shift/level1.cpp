@@ -91,6 +91,13 @@ bool* Level1::standFlag(const std::string& n) {
     return nullptr;
 }
 
+bool* Level1::pushbackAreaFlag(const std::string& stand) {
+    if (stand == "apron2stand1") return &activeAreaApron2stand1;
+    if (stand == "apron2stand3") return &activeAreaApron2stand3;
+    if (stand == "apron2stand4") return &activeAreaApron2stand4;
+    return nullptr;
+}
+
 std::unique_ptr<Aircraft> Level1::createAircraft() {
     return std::make_unique<Aircraft>(sounds);
 }

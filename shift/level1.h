@@ -140,6 +140,8 @@ class Level1 : public plat::Sprite {
     int thld06occupied = -1;
     // The stand flag of that name, or nullptr for any other name.
     bool* standFlag(const std::string& name);
+    // The west-apron pushback area of that stand, or nullptr where it has none.
+    bool* pushbackAreaFlag(const std::string& stand);
 
     // --- schedule and end state ---
     int timerActionCounter = 0;
