@@ -63,9 +63,7 @@ void giveWay(Aircraft* a, const Aircraft* other) {
 // True when it released `a`.
 bool release(Aircraft* a, const Aircraft* other) {
     if (a->storingHeadingAssignedBeforeGivingWay && a->stopForTraffic == other->arrayPos) {
-        a->stopForTraffic = -1;
-        a->storingHeadingAssignedBeforeGivingWay = false;
-        a->headingAssigned = a->headingAssignedBeforeGivingWay;
+        a->stopGivingWay();
         return true;
     }
     return false;
