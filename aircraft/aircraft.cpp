@@ -2,11 +2,11 @@
 // route switches and the checkpoint steps the route scripts take.
 #include "aircraft/aircraft.h"
 
+#include "common/delegate.h"
 #include "panel/control_panel.h"
 #include "platform/engine.h"
 #include "routes/level_1/routes_level1.h"
 #include "routes/route_script.h"
-#include "shell/delegate.h"
 #include "shift/level1.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "aircraft/aircraft.h"
+#include "common/delegate.h"
 #include "routes/route_script.h"
-#include "shell/delegate.h"
 #include "shift/level1.h"
 
 void Aircraft::commenceTaxi(std::optional<int> runway) {

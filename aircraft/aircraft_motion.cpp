@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "aircraft/aircraft.h"
+#include "common/delegate.h"
 #include "panel/control_panel.h"
 #include "routes/route_script.h"
-#include "shell/delegate.h"
 #include "shift/level1.h"
 
 void Aircraft::altitudeChange() {

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "aircraft/aircraft.h"
+#include "common/sounds.h"
 #include "panel/control_panel.h"
 #include "routes/route_script.h"
 #include "shell/main.h"
-#include "shell/sounds.h"
 #include "shift/level1.h"
 
 bool Aircraft::panelIsOpen() const {

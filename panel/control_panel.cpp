@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "aircraft/aircraft.h"
+#include "common/sounds.h"
 #include "platform/engine.h"
-#include "shell/sounds.h"
 #include "shift/level1.h"
 
 namespace {

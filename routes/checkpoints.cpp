@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "common/delegate.h"
 #include "platform/engine.h"
-#include "shell/delegate.h"
 #include "shift/level1.h"
 
 namespace route {

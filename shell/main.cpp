@@ -3,12 +3,12 @@
 #include <string>
 #include <utility>
 
+#include "common/sounds.h"
 #include "platform/app.h"
 #include "platform/sound.h"
 #include "shell/results.h"
 #include "shell/scoreboard.h"
 #include "shell/screens.h"
-#include "shell/sounds.h"
 #include "shift/shift_factory.h"
 
 Main::Main() : pendingSounds_(std::make_unique<Sounds>(this)) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "common/sounds.h"
 #include "platform/sound.h"
-#include "shell/sounds.h"
 
 namespace {
 constexpr double kW = plat::Stage::kWidth;

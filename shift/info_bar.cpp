@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "aircraft/aircraft.h"
+#include "common/sounds.h"
 #include "platform/engine.h"
 #include "platform/text.h"
 #include "routes/route_script.h"
 #include "shell/main.h"
-#include "shell/sounds.h"
 #include "shift/effects.h"
 #include "shift/level1.h"
 

@@ -4,10 +4,10 @@
 #include <limits>
 
 #include "aircraft/aircraft.h"
+#include "common/sounds.h"
 #include "panel/control_panel.h"
 #include "routes/route_script.h"
 #include "shell/main.h"
-#include "shell/sounds.h"
 #include "shift/alert.h"
 #include "shift/effects.h"
 #include "shift/info_bar.h"

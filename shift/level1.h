@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "panel/open_panel.h"
+#include "aircraft/open_panel.h"
 #include "platform/display.h"
 #include "shift/conflict_check.h"
 #include "shift/run_state.h"

@@ -1,9 +1,9 @@
 #include "shift/level1_emr.h"
 
 #include "aircraft/aircraft_emr.h"
+#include "common/sounds.h"
 #include "routes/emr/routes_emr.h"
 #include "shell/main.h"
-#include "shell/sounds.h"
 #include "shift/effects.h"
 #include "shift/info_bar.h"
 #include "shift/overlays.h"

@@ -1,8 +1,8 @@
 #include "shift/level3.h"
 
 #include "aircraft/aircraft3.h"
+#include "common/sounds.h"
 #include "shell/main.h"
-#include "shell/sounds.h"
 #include "shift/effects.h"
 #include "shift/info_bar.h"
 

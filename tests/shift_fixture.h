@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "aircraft/aircraft.h"
+#include "common/delegate.h"
+#include "common/sounds.h"
 #include "panel/control_panel.h"
 #include "platform/display.h"
 #include "platform/engine.h"
-#include "shell/delegate.h"
 #include "shell/main.h"
-#include "shell/sounds.h"
 #include "shift/level1.h"
 #include "shift/overlays.h"
 #include "tools/routemap/replay.h"

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "aircraft/aircraft.h"
+#include "common/sounds.h"
 #include "panel/control_panel.h"
 #include "platform/display.h"
 #include "platform/engine.h"
 #include "routes/route_script.h"
 #include "shell/main.h"
-#include "shell/sounds.h"
 #include "shift/level1.h"
 #include "tests/shift_fixture.h"
 

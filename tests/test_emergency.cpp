@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "aircraft/aircraft_emr.h"
+#include "common/sounds.h"
 #include "panel/control_panel_emr.h"
 #include "platform/engine.h"
 #include "routes/emr/routes_emr.h"
 #include "shell/main.h"
 #include "shell/screens.h"
-#include "shell/sounds.h"
 #include "shift/effects.h"
 #include "shift/info_bar.h"
 #include "shift/level1_emr.h"

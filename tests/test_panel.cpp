@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "aircraft/aircraft.h"
+#include "common/sounds.h"
 #include "panel/control_panel.h"
 #include "platform/display.h"
 #include "platform/engine.h"
 #include "shell/main.h"
-#include "shell/sounds.h"
 #include "shift/level1.h"
 #include "tests/shift_fixture.h"
 

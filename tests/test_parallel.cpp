@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "aircraft/aircraft3.h"
+#include "common/sounds.h"
 #include "panel/control_panel3.h"
 #include "platform/engine.h"
 #include "routes/route_script.h"
 #include "shell/main.h"
 #include "shell/results.h"
-#include "shell/sounds.h"
 #include "shift/effects.h"
 #include "shift/info_bar.h"
 #include "shift/level3.h"

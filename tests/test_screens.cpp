@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/sounds.h"
 #include "platform/display.h"
 #include "platform/engine.h"
 #include "platform/sound.h"
@@ -18,7 +19,6 @@
 #include "shell/results.h"
 #include "shell/scoreboard.h"
 #include "shell/screens.h"
-#include "shell/sounds.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -15,17 +15,17 @@
 #include <vector>
 
 #include "aircraft/aircraft.h"
+#include "common/delegate.h"
+#include "common/sounds.h"
 #include "platform/app.h"
 #include "platform/display.h"
 #include "platform/engine.h"
 #include "platform/sound.h"
-#include "shell/delegate.h"
 #include "shell/main.h"
 #include "shell/results.h"
 #include "shell/scoreboard.h"
 #include "shell/screens.h"
 #include "shell/settings.h"
-#include "shell/sounds.h"
 #include "shift/level1.h"
 
 namespace {

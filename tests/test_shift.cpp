@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "aircraft/aircraft.h"
+#include "common/sounds.h"
 #include "platform/display.h"
 #include "platform/engine.h"
 #include "platform/sound.h"
@@ -16,7 +17,6 @@
 #include "shell/main.h"
 #include "shell/results.h"
 #include "shell/screens.h"
-#include "shell/sounds.h"
 #include "shift/alert.h"
 #include "shift/effects.h"
 #include "shift/info_bar.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/sounds.h"
+#include "common/sounds.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "aircraft/aircraft2.h"
+#include "common/delegate.h"
+#include "common/sounds.h"
 #include "panel/control_panel2.h"
 #include "platform/engine.h"
 #include "routes/level_2/routes_level2.h"
-#include "shell/delegate.h"
 #include "shell/main.h"
 #include "shell/results.h"
-#include "shell/sounds.h"
 #include "shift/effects.h"
 #include "shift/info_bar.h"
 #include "shift/level2.h"

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "aircraft/aircraft_emr.h"
+#include "common/sounds.h"
 #include "panel/control_panel.h"
 #include "platform/engine.h"
-#include "shell/sounds.h"
 #include "shift/level1_emr.h"
 
 using namespace route;

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "aircraft/aircraft.h"
-#include "shell/delegate.h"
+#include "common/delegate.h"
 #include "shift/level1.h"
 
 void ParallelArrival::parkSmallStand(int stand1Leg) {

@@ -21,6 +21,7 @@
 
 #include "aircraft/aircraft.h"
 #include "bench_shift.h"
+#include "common/sounds.h"
 #include "panel/control_panel.h"
 #include "platform/app.h"
 #include "platform/display.h"
@@ -28,7 +29,6 @@
 #include "platform/offscreen.h"
 #include "platform/sound.h"
 #include "shell/main.h"
-#include "shell/sounds.h"
 #include "shift/level1.h"
 #include "shift/shift_factory.h"
 #include "tools/proc_status.h"

@@ -1,4 +1,4 @@
-#include "shell/delegate.h"
+#include "common/delegate.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,4 +1,4 @@
-#include "panel/open_panel.h"
+#include "aircraft/open_panel.h"
 
 #include "panel/control_panel.h"
 

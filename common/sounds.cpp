@@ -1,4 +1,4 @@
-#include "shell/sounds.h"
+#include "common/sounds.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,8 +6,8 @@
 #include <map>
 
 #include "aircraft/aircraft.h"
+#include "common/delegate.h"
 #include "platform/engine.h"
-#include "shell/delegate.h"
 #include "shell/main.h"
 
 namespace {
