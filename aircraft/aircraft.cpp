@@ -2,12 +2,9 @@
 // route switches and the checkpoint steps the route scripts take.
 #include "aircraft/aircraft.h"
 
+#include "aircraft/airfield.h"
 #include "common/delegate.h"
-#include "panel/control_panel.h"
 #include "platform/engine.h"
-#include "routes/level_1/routes_level1.h"
-#include "routes/route_script.h"
-#include "shift/level1.h"
 
 namespace {
 
@@ -115,7 +112,7 @@ Aircraft::~Aircraft() {
 void Aircraft::onAddedToStage() {
     if (setUpDone_) return;
     setUpDone_ = true;
-    p = dynamic_cast<Level1*>(parent());
+    p = dynamic_cast<Airfield*>(parent());
 
     shadow = make<plat::ArtItem>("Shadow");
     shadow->mouseEnabled = false;
@@ -300,13 +297,12 @@ bool Aircraft::isClimbPlan(const std::string& plan) const {
            plan == "36departure" || plan == "goAround";
 }
 
-std::unique_ptr<RouteScript> Aircraft::createRoute(int code) {
-    return makeLevel1Route(code);
+std::unique_ptr<FlightRoute> Aircraft::createRoute(int code) {
+    return p ? p->makeRoute(code) : nullptr;
 }
 
-std::unique_ptr<ControlPanel> Aircraft::createPanel() {
-    return std::make_unique<ControlPanel>(flightPlan, flightPhase, apron, ident, referenceToRunway,
-                                          sounds);
+std::unique_ptr<FlightPanel> Aircraft::createPanel() {
+    return p ? p->makePanel(*this) : nullptr;
 }
 
 // --- helpers ---
@@ -317,14 +313,14 @@ void Aircraft::refreshOpenPanel() {
 
 void Aircraft::removeRoute() {
     if (!flight) return;
-    RouteScript* old = flight;
+    FlightRoute* old = flight;
     flight = nullptr;
     old->detach();
     // Deferred: the script may be running one of its own checkpoints now.
     old->destroy();
 }
 
-void Aircraft::addRoute(std::unique_ptr<RouteScript> route) {
+void Aircraft::addRoute(std::unique_ptr<FlightRoute> route) {
     flight = route ? addChild(std::move(route)) : nullptr;
 }
 

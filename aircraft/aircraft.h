@@ -14,9 +14,9 @@
 #include "platform/sound.h"
 
 class Sounds;
-class Level1;
-class RouteScript;
-class ControlPanel;
+class Airfield;
+class FlightRoute;
+class FlightPanel;
 
 // How a flight-plan code starts a flight on a slot.
 struct SpawnRow {
@@ -89,7 +89,7 @@ class Aircraft : public plat::Sprite {
     ~Aircraft() override;
 
     void onAddedToStage() override;
-    Level1* shift() const { return p; }
+    Airfield* shift() const { return p; }
 
     // --- state (names as the game's rules use them) ---
     Sounds* sounds;
@@ -114,11 +114,11 @@ class Aircraft : public plat::Sprite {
     std::string referenceToRunway;
     std::string ident = "test";
     double thldX = 0, thldY = 0;
-    RouteScript* flight = nullptr;
+    FlightRoute* flight = nullptr;
     double mathPiDiv180 = 0.017453292519943295;
     bool cantHoldShort = false;
     bool exploding = false;
-    Level1* p = nullptr;
+    Airfield* p = nullptr;
     double normalSpeed = 0.02;
     double headingAssigned = 0;
     double rememberHeadingAssigned = 0;
@@ -132,7 +132,7 @@ class Aircraft : public plat::Sprite {
     plat::ArtItem* shadow = nullptr;
     // The panel of the latest showPanel, open or still shrinking away; none
     // once it is gone.
-    ControlPanel* controlPanel() const;
+    FlightPanel* controlPanel() const;
     double shadowDist = 0.1;
     std::string flightPlan;
     std::string flightPhase;
@@ -236,10 +236,10 @@ class Aircraft : public plat::Sprite {
     static constexpr int kExplosionFrames = 57;
 
   protected:
-    // The route script of a flight-plan code for this airport flow and mode.
-    virtual std::unique_ptr<RouteScript> createRoute(int code);
-    // The control panel class of this airport flow and mode.
-    virtual std::unique_ptr<ControlPanel> createPanel();
+    // The route script of a flight-plan code, and the control panel, of the
+    // airfield's flow and mode; none off an airfield.
+    std::unique_ptr<FlightRoute> createRoute(int code);
+    std::unique_ptr<FlightPanel> createPanel();
 
     // --- this flow's tables and rules ---
     virtual const SpawnRow* spawnRow(int code) const;
@@ -284,7 +284,7 @@ class Aircraft : public plat::Sprite {
     void clearedToCross(const char* phase);
     void refreshOpenPanel();
     void removeRoute();
-    void addRoute(std::unique_ptr<RouteScript> route);
+    void addRoute(std::unique_ptr<FlightRoute> route);
     void showBodyFrame(int offset);  // offset -1 left bank, 0 level, 1 right bank
     int drawOneOrTwo() const;
     void hideRequestingTaxiSymbol();

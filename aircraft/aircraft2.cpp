@@ -1,8 +1,5 @@
 #include "aircraft/aircraft2.h"
 
-#include "panel/control_panel2.h"
-#include "routes/level_2/routes_level2.h"
-
 namespace {
 
 // Spawn values of the crossing-runway airport in west flow.
@@ -73,15 +70,6 @@ const SpawnRow kSpawnRows[] = {
 };
 
 }  // namespace
-
-std::unique_ptr<RouteScript> Aircraft2::createRoute(int code) {
-    return makeLevel2Route(code);
-}
-
-std::unique_ptr<ControlPanel> Aircraft2::createPanel() {
-    return std::make_unique<ControlPanel2>(flightPlan, flightPhase, apron, ident, referenceToRunway,
-                                           sounds);
-}
 
 const SpawnRow* Aircraft2::spawnRow(int code) const {
     return findSpawnRow(kSpawnRows, code);

@@ -15,9 +15,6 @@ class Aircraft2 : public Aircraft {
     void crossRunway() override;
 
   protected:
-    std::unique_ptr<RouteScript> createRoute(int code) override;
-    std::unique_ptr<ControlPanel> createPanel() override;
-
     const SpawnRow* spawnRow(int code) const override;
     const char* routeRunway(int code) const override;
     const std::vector<RunwayChangeRow>& runwayChangeTable() const override;

@@ -2,12 +2,8 @@
 
 #include <cmath>
 
-#include "panel/control_panel3.h"
+#include "aircraft/airfield.h"
 #include "platform/engine.h"
-#include "routes/level_3/routes_level3.h"
-#include "routes/level_4/routes_level4.h"
-#include "routes/route_script.h"
-#include "shift/level3.h"
 
 namespace {
 
@@ -241,28 +237,6 @@ Aircraft3::Aircraft3(Sounds* sounds, const ParallelAircraftTable& flow)
 
 Aircraft4::Aircraft4(Sounds* sounds) : Aircraft3(sounds, aircraft4Table()) {}
 
-std::unique_ptr<RouteScript> Aircraft3::createRoute(int code) {
-    return makeLevel3Route(code);
-}
-
-std::unique_ptr<RouteScript> Aircraft4::createRoute(int code) {
-    return makeLevel4Route(code);
-}
-
-std::unique_ptr<ControlPanel> Aircraft3::createPanel() {
-    return std::make_unique<ControlPanel3>(flightPlan, flightPhase, apron, ident, referenceToRunway,
-                                           sounds);
-}
-
-std::unique_ptr<ControlPanel> Aircraft4::createPanel() {
-    return std::make_unique<ControlPanel4>(flightPlan, flightPhase, apron, ident, referenceToRunway,
-                                           sounds);
-}
-
-Level3* Aircraft3::parallelShift() const {
-    return dynamic_cast<Level3*>(p);
-}
-
 // --- tables ---
 
 const SpawnRow* Aircraft3::spawnRow(int code) const {
@@ -396,7 +370,7 @@ void Aircraft3::continueTaxiing() {
 
 void Aircraft3::afterPanelAdded() {
     // The fog goes on top first, so raising this aircraft lifts it above.
-    if (Level3* shift = parallelShift()) shift->putCloudsOnTop();
+    if (p) p->putCloudsOnTop();
 }
 
 void Aircraft3::showRequestingTaxiSymbol(const std::string& side) {

@@ -12,8 +12,6 @@
 
 #include "aircraft/aircraft.h"
 
-class Level3;
-
 // A switch of route by the plan the aircraft holds now.
 struct PlanSwitchRow {
     const char* plan;
@@ -75,9 +73,6 @@ class Aircraft3 : public Aircraft {
   protected:
     Aircraft3(Sounds* sounds, const ParallelAircraftTable& flow);
 
-    std::unique_ptr<RouteScript> createRoute(int code) override;
-    std::unique_ptr<ControlPanel> createPanel() override;
-
     const SpawnRow* spawnRow(int code) const override;
     const char* routeRunway(int code) const override;
     const std::vector<AbortRow>& abortTable() const override { return flow_.aborts; }
@@ -93,8 +88,6 @@ class Aircraft3 : public Aircraft {
     double baseLegHeading() const override { return flow_.baseLegHeading; }
     void afterPanelAdded() override;
 
-    Level3* parallelShift() const;
-
   private:
     void switchRoute(const PlanSwitchRow& row, double speed, const std::string& phase,
                      double altitude, double thldX, double thldY);
@@ -104,8 +97,4 @@ class Aircraft3 : public Aircraft {
 class Aircraft4 : public Aircraft3 {
   public:
     explicit Aircraft4(Sounds* sounds);
-
-  protected:
-    std::unique_ptr<RouteScript> createRoute(int code) override;
-    std::unique_ptr<ControlPanel> createPanel() override;
 };

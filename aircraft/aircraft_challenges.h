@@ -6,19 +6,38 @@
 
 #include "aircraft/aircraft.h"
 
-class Level1_Challenges;
+// What the challenge flights and their routes need of the challenge shift.
+class ChallengeField {
+  public:
+    virtual ~ChallengeField() = default;
+
+    bool noPullups = false;
+    bool groundStop = false;
+    bool apron1full = false, apron2full = false;
+    int apron2overflow = 3;
+    bool separationRules = false;
+    int s06FullLengthInUse = -1;
+    int s06EastOf12InUse = -1;
+    int s12FullLengthInUse = -1;
+    int s12EastOf06InUse = -1;
+
+    // Runway occupancy test of the separation challenge for an aircraft
+    // about to touch down (landing) or roll on runway 6 or 12; it then owns
+    // that runway's full length. Does nothing outside the separation rules.
+    virtual void occupancyTest(const Aircraft& a, int runway, bool landing) = 0;
+    // Sets a segment to -1 only while `a` owns it.
+    static void freeIfOwn(int& segment, const Aircraft& a);
+};
 
 class Aircraft_Challenges : public Aircraft {
   public:
     using Aircraft::Aircraft;
 
-    Level1_Challenges* challengeShift() const;
+    ChallengeField* challengeShift() const;
 
     void makeGoAround() override;
 
   protected:
-    std::unique_ptr<RouteScript> createRoute(int code) override;
-    std::unique_ptr<ControlPanel> createPanel() override;
     void touchDown() override;
     void onRollStartedAtOnce() override;
 };

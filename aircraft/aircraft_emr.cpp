@@ -1,8 +1,6 @@
 #include "aircraft/aircraft_emr.h"
 
-#include "panel/control_panel_emr.h"
-#include "routes/emr/routes_emr.h"
-#include "shift/level1_emr.h"
+#include "aircraft/airfield.h"
 
 namespace {
 
@@ -71,22 +69,13 @@ const SpawnRow kEmergencyRows[] = {
 
 Aircraft_Emr::Aircraft_Emr(Sounds* sounds) : Aircraft(sounds) {}
 
-Level1_Emr* Aircraft_Emr::emrShift() const {
-    return dynamic_cast<Level1_Emr*>(p);
+EmergencyField* Aircraft_Emr::emrShift() const {
+    return dynamic_cast<EmergencyField*>(p);
 }
 
 const SpawnRow* Aircraft_Emr::spawnRow(int code) const {
     if (const SpawnRow* row = findSpawnRow(kEmergencyRows, code)) return row;
     return Aircraft::spawnRow(code);
-}
-
-std::unique_ptr<RouteScript> Aircraft_Emr::createRoute(int code) {
-    return makeEmrRoute(code);
-}
-
-std::unique_ptr<ControlPanel> Aircraft_Emr::createPanel() {
-    return std::make_unique<ControlPanel_Emr>(flightPlan, flightPhase, apron, ident,
-                                              referenceToRunway, sounds);
 }
 
 void Aircraft_Emr::setFlightPlan(int code) {
@@ -152,7 +141,7 @@ void Aircraft_Emr::makeUnNoticeable() {
 }
 
 void Aircraft_Emr::smokeFunction() {
-    if (Level1_Emr* shift = emrShift()) shift->smoke(posX, posY);
+    if (EmergencyField* shift = emrShift()) shift->smoke(posX, posY);
 }
 
 void Aircraft_Emr::stopSmoke() {
@@ -176,11 +165,11 @@ void Aircraft_Emr::putOutFire() {
 
 void Aircraft_Emr::rescueComplete() {
     putOutFire();
-    if (Level1_Emr* shift = emrShift()) shift->rescueComplete();
+    if (EmergencyField* shift = emrShift()) shift->rescueComplete();
 }
 
 void Aircraft_Emr::showRequestingTaxiSymbol(const std::string& side) {
-    Level1_Emr* shift = emrShift();
+    EmergencyField* shift = emrShift();
     if (apron == 1 && shift && shift->southTerminalClosed) {
         shift->waitingForTaxiArray.push_back(this);
         return;
@@ -192,13 +181,13 @@ void Aircraft_Emr::deletePlane() {
     if (noticeable) makeUnNoticeable();
     if (onFire) {
         if (altitude == 0) {
-            if (Level1_Emr* shift = emrShift()) shift->rescueCancelled();
-            if (auto* fire = dynamic_cast<Arrival06_Emr_Fire*>(flight)) fire->rescueCancelled();
+            if (EmergencyField* shift = emrShift()) shift->rescueCancelled();
+            if (auto* fire = dynamic_cast<FireRoute*>(flight)) fire->rescueCancelled();
         }
         // Also in the air: no flame or smoke outlives its flight.
         putOutFire();
     }
-    if (Level1_Emr* shift = emrShift()) {
+    if (EmergencyField* shift = emrShift()) {
         auto& queue = shift->waitingForTaxiArray;
         std::erase(queue, this);
     }

@@ -5,9 +5,35 @@
 // held back while the south apron is closed.
 #pragma once
 
+#include <deque>
+
 #include "aircraft/aircraft.h"
 
-class Level1_Emr;
+class Aircraft_Emr;
+
+// What the emergency flights and their routes need of the emergency shift.
+class EmergencyField {
+  public:
+    virtual ~EmergencyField() = default;
+
+    bool southTerminalClosed = false;
+    bool westTerminalClosed = false;
+    // Taxi requests held back while the south apron is closed.
+    std::deque<Aircraft_Emr*> waitingForTaxiArray;
+
+    virtual void smoke(double x, double y) = 0;
+    virtual void callFireRescue() = 0;
+    virtual void rescueComplete() = 0;
+    virtual void rescueCancelled() = 0;
+    virtual void startCrashProof() = 0;
+};
+
+// The route of the burning arrival, told when its rescue is called off.
+class FireRoute {
+  public:
+    virtual ~FireRoute() = default;
+    virtual void rescueCancelled() = 0;
+};
 
 class Aircraft_Emr : public Aircraft {
   public:
@@ -28,7 +54,7 @@ class Aircraft_Emr : public Aircraft {
     // it meets no one on its way to the terminal.
     bool veeringOff = false;
 
-    Level1_Emr* emrShift() const;
+    EmergencyField* emrShift() const;
 
     void setFlightPlan(int code) override;
     void showRequestingTaxiSymbol(const std::string& side) override;
@@ -43,8 +69,6 @@ class Aircraft_Emr : public Aircraft {
     void stopSmoke();
 
   protected:
-    std::unique_ptr<RouteScript> createRoute(int code) override;
-    std::unique_ptr<ControlPanel> createPanel() override;
     const SpawnRow* spawnRow(int code) const override;
     void afterBodyPlaced() override;
     void afterMarkerPlaced() override;

@@ -4,9 +4,8 @@
 #include <cmath>
 
 #include "aircraft/aircraft.h"
+#include "aircraft/airfield.h"
 #include "common/delegate.h"
-#include "routes/route_script.h"
-#include "shift/level1.h"
 
 void Aircraft::commenceTaxi(std::optional<int> runway) {
     flightPlan = "06departure";

@@ -3,10 +3,8 @@
 #include <cmath>
 
 #include "aircraft/aircraft.h"
+#include "aircraft/airfield.h"
 #include "common/delegate.h"
-#include "panel/control_panel.h"
-#include "routes/route_script.h"
-#include "shift/level1.h"
 
 void Aircraft::altitudeChange() {
     if (speed == 0) return;

@@ -3,21 +3,18 @@
 #include <cmath>
 
 #include "aircraft/aircraft.h"
+#include "aircraft/airfield.h"
 #include "common/sounds.h"
-#include "panel/control_panel.h"
-#include "routes/route_script.h"
-#include "shell/main.h"
-#include "shift/level1.h"
 
 bool Aircraft::panelIsOpen() const {
     return p && p->openPanel.aircraft() == this;
 }
 
-ControlPanel* Aircraft::controlPanel() const {
+FlightPanel* Aircraft::controlPanel() const {
     if (panelIsOpen()) return p->openPanel.panel();
     // A closed panel is taken off the aircraft once it has shrunk away.
     for (int i = numChildren() - 1; i >= 0; --i)
-        if (auto* panel = dynamic_cast<ControlPanel*>(childAt(i))) return panel;
+        if (auto* panel = dynamic_cast<FlightPanel*>(childAt(i))) return panel;
     return nullptr;
 }
 
@@ -25,8 +22,9 @@ void Aircraft::showPanel() {
     if (!p || p->paused) return;
     if (panelIsOpen()) return;
     p->openPanel.close();  // another aircraft's
-    std::unique_ptr<ControlPanel> made = createPanel();
-    ControlPanel* panel = made.get();
+    std::unique_ptr<FlightPanel> made = createPanel();
+    if (!made) return;
+    FlightPanel* panel = made.get();
     // Open before it is added: it builds itself as it is added.
     p->openPanel.open(this, panel);
     addChild(std::move(made));
@@ -58,9 +56,8 @@ void Aircraft::showPanel() {
 }
 
 void Aircraft::showRequestingTaxiSymbol(const std::string& side) {
-    Main* main = p ? p->p : nullptr;
-    static int countWithoutMain = 0;  // a shift built without a Main (tools)
-    int& count = main ? main->numTimesTaxiSymbolShown : countWithoutMain;
+    static int countOffAirfield = 0;
+    int& count = p ? p->taxiRequestsShown() : countOffAirfield;
     ++count;
     if (requestingTaxiSymbol) {
         bringToFront(requestingTaxiSymbol);

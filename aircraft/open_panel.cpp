@@ -1,8 +1,8 @@
 #include "aircraft/open_panel.h"
 
-#include "panel/control_panel.h"
+#include "aircraft/flight_panel.h"
 
-void OpenPanel::open(Aircraft* aircraft, ControlPanel* panel) {
+void OpenPanel::open(Aircraft* aircraft, FlightPanel* panel) {
     if (panel_ != panel) close();
     aircraft_ = aircraft;
     panel_ = panel;
@@ -15,7 +15,7 @@ void OpenPanel::close() {
     panel_ = nullptr;
 }
 
-void OpenPanel::release(const ControlPanel* panel) {
+void OpenPanel::release(const FlightPanel* panel) {
     if (panel != panel_) return;
     aircraft_ = nullptr;
     panel_ = nullptr;

@@ -3,22 +3,22 @@
 #pragma once
 
 class Aircraft;
-class ControlPanel;
+class FlightPanel;
 
 class OpenPanel {
   public:
     bool isOpen() const { return panel_ != nullptr; }
     Aircraft* aircraft() const { return aircraft_; }
-    ControlPanel* panel() const { return panel_; }
+    FlightPanel* panel() const { return panel_; }
 
     // Makes `panel` of `aircraft` the open one; any other is closed first.
-    void open(Aircraft* aircraft, ControlPanel* panel);
+    void open(Aircraft* aircraft, FlightPanel* panel);
     // Closes the open panel, if any: it shrinks away and lets go of it.
     void close();
     // Called by a panel as it closes: forgets it if it is the open one.
-    void release(const ControlPanel* panel);
+    void release(const FlightPanel* panel);
 
   private:
     Aircraft* aircraft_ = nullptr;
-    ControlPanel* panel_ = nullptr;
+    FlightPanel* panel_ = nullptr;
 };

@@ -3,9 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "aircraft/aircraft.h"
 #include "platform/display.h"
-#include "shift/level1.h"
 
 const std::array<const char*, 8> DelegateClass::kSmallCallSigns = {"N991", "N778", "N65Y", "N554",
                                                                    "N476", "N44Y", "N32Y", "N322"};
@@ -34,33 +32,6 @@ int DelegateClass::directPoint(const plat::DisplayObject* obj, double x, double 
     return bearing;
 }
 
-namespace {
-struct StandField {
-    const char* name;
-    bool Level1::*flag;
-};
-
-constexpr StandField kStands[] = {
-    {"apron1stand1", &Level1::apron1stand1}, {"apron1stand2", &Level1::apron1stand2},
-    {"apron1stand3", &Level1::apron1stand3}, {"apron1stand4", &Level1::apron1stand4},
-    {"apron2stand1", &Level1::apron2stand1}, {"apron2stand2", &Level1::apron2stand2},
-    {"apron2stand3", &Level1::apron2stand3}, {"apron2stand4", &Level1::apron2stand4},
-    {"apron3stand1", &Level1::apron3stand1}, {"apron3stand2", &Level1::apron3stand2},
-};
-}  // namespace
-
-void DelegateClass::parkingAvailable(Aircraft* aircraft, const std::string& stand) {
-    if (!aircraft) return;
-    Level1* shift = aircraft->shift();
-    if (!shift) return;
-    for (const StandField& s : kStands) {
-        if (stand == s.name) {
-            shift->*s.flag = false;
-            return;
-        }
-    }
-}
-
 std::string DelegateClass::nextCallSign(int type, int& smallCounter, int& largeCounter) {
     if (type == 16) {
         // A counter out of range (never set by the game) starts the list again.
@@ -76,9 +47,4 @@ std::string DelegateClass::nextCallSign(int type, int& smallCounter, int& largeC
         return ident;
     }
     return "";
-}
-
-std::string DelegateClass::setIdent(int type, Level1* shift) {
-    if (!shift) return "";
-    return nextCallSign(type, shift->smallAircraftIdentCounter, shift->largeAircraftIdentCounter);
 }

@@ -7,8 +7,6 @@
 namespace plat {
 class DisplayObject;
 }
-class Aircraft;
-class Level1;
 
 struct DelegateClass {
     // One correction into 1..360 at most, no rounding.
@@ -16,9 +14,19 @@ struct DelegateClass {
     // Whole-degree bearing 1..360 from the item's position to (x, y), rounded half up.
     static int directPoint(const plat::DisplayObject* obj, double x, double y);
     // Frees the stand of that name on the aircraft's shift; other names do nothing.
-    static void parkingAvailable(Aircraft* aircraft, const std::string& stand);
+    // Any aircraft whose shift() has stand flags will do.
+    template <class A>
+    static void parkingAvailable(A* aircraft, const std::string& stand) {
+        if (!aircraft || !aircraft->shift()) return;
+        if (bool* flag = aircraft->shift()->standFlag(stand)) *flag = false;
+    }
     // Next call sign of the type's list (advancing the shift's counter); "" for other types.
-    static std::string setIdent(int type, Level1* shift);
+    template <class S>
+    static std::string setIdent(int type, S* shift) {
+        if (!shift) return "";
+        return nextCallSign(type, shift->smallAircraftIdentCounter,
+                            shift->largeAircraftIdentCounter);
+    }
 
     // The call-sign lists, in the order they are handed out.
     static const std::array<const char*, 8> kSmallCallSigns;

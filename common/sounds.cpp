@@ -5,10 +5,8 @@
 #include <cmath>
 #include <map>
 
-#include "aircraft/aircraft.h"
 #include "common/delegate.h"
 #include "platform/engine.h"
-#include "shell/main.h"
 
 namespace {
 
@@ -54,7 +52,7 @@ std::string oneOfThree(const std::string& stem) {
 
 }  // namespace
 
-Sounds::Sounds(const Main* owner) : owner_(owner) {}
+Sounds::Sounds(const Switches* owner) : owner_(owner) {}
 
 Sounds::~Sounds() {
     // Channels may outlive us inside the sound system: no callback may reach back.
@@ -153,16 +151,9 @@ void Sounds::playNextClip() {
     timer_->start();
 }
 
-void Sounds::landingSound(Aircraft* aircraft) {
-    if (!aircraft) return;
-    aircraft->soundChannel = plat::playSound(oneOfThree("Landing"));
-    aircraft->soundOn = true;
-}
-
-void Sounds::takeOffSound(Aircraft* aircraft) {
-    if (!aircraft) return;
-    aircraft->soundChannel = plat::playSound(oneOfThree("TakeOff"));
-    aircraft->soundOn = true;
+void Sounds::playAircraftSound(const std::string& kind, plat::Channel& channel, bool& soundOn) {
+    channel = plat::playSound(oneOfThree(kind));
+    soundOn = true;
 }
 
 void Sounds::crashSound() {

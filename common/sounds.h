@@ -12,13 +12,17 @@
 #include "platform/display.h"
 #include "platform/sound.h"
 
-class Aircraft;
-class Main;
+// The player's switches, read by the sound player at each call.
+struct Switches {
+    bool soundOn = true;
+    bool musicOn = true;
+    bool voiceOn = true;
+};
 
 class Sounds : public plat::Sprite {
   public:
     // `owner` holds the switches read at the moment of each call; none: all on.
-    explicit Sounds(const Main* owner);
+    explicit Sounds(const Switches* owner);
     ~Sounds() override;
 
     // Queue of clip names waiting to play; shifts empty it with voiceArray.clear().
@@ -32,8 +36,15 @@ class Sounds : public plat::Sprite {
 
     void pilotReply(const std::string& callSign, const std::optional<std::string>& voiceKey,
                     const std::optional<std::string>& runway);
-    void landingSound(Aircraft* aircraft);
-    void takeOffSound(Aircraft* aircraft);
+    // On the aircraft's own channel (any aircraft with soundChannel and soundOn).
+    template <class A>
+    void landingSound(A* aircraft) {
+        if (aircraft) playAircraftSound("Landing", aircraft->soundChannel, aircraft->soundOn);
+    }
+    template <class A>
+    void takeOffSound(A* aircraft) {
+        if (aircraft) playAircraftSound("TakeOff", aircraft->soundChannel, aircraft->soundOn);
+    }
     void crashSound();
     void stopCrashSound();
     void cancelCrashSound();
@@ -56,9 +67,10 @@ class Sounds : public plat::Sprite {
     static std::string inVoice(const std::string& clip, int voice);
 
   private:
+    void playAircraftSound(const std::string& kind, plat::Channel& channel, bool& soundOn);
     void startVoiceArray();
     void continueVoiceArray();
     void playNextClip();
-    const Main* owner_;
+    const Switches* owner_;
     std::unique_ptr<plat::Timer> timer_;
 };

@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "aircraft/aircraft.h"
+#include "aircraft/airfield.h"
 #include "common/sounds.h"
 #include "platform/engine.h"
-#include "shift/level1.h"
 
 namespace {
 
@@ -169,7 +169,7 @@ void ControlPanel::openPopup() {
 }
 
 bool ControlPanel::closed() const {
-    const Level1* shift = p ? p->shift() : nullptr;
+    const Airfield* shift = p ? p->shift() : nullptr;
     return !shift || shift->openPanel.panel() != this;
 }
 
@@ -541,4 +541,8 @@ void ControlPanel::buttonDepartureLeftClicked() {
 
 void ControlPanel::buttonDepartureRightClicked() {
     pairClicked([](Aircraft& a) { a.turnOnDeparture("right"); }, "rightTurn");
+}
+
+ControlPanel* panelOf(const Aircraft* aircraft) {
+    return aircraft ? dynamic_cast<ControlPanel*>(aircraft->controlPanel()) : nullptr;
 }

@@ -6,36 +6,33 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
+#include "aircraft/aircraft.h"
+#include "aircraft/flight_panel.h"
 
 class Aircraft;
 class Sounds;
 
-class ControlPanel : public plat::Sprite {
+class ControlPanel : public FlightPanel {
   public:
     ControlPanel(std::string flightPlan, std::string flightPhase, int apron, std::string callSign,
                  std::string runway, Sounds* sounds);
     ~ControlPanel() override;
 
-    // Size as built, at scale 1 (before the opening animation); the aircraft
-    // places the panel by it.
-    double width = 0;
-    double height = 0;
-
     // The build runs once, when the panel is added to its aircraft.
     void onAddedToStage() override;
-    void openPopup();
-    void refreshPanel();
-    void buttonCloseClicked();
+    void openPopup() override;
+    void refreshPanel() override;
+    void buttonCloseClicked() override;
 
     Aircraft* owner() const { return p; }
     // Not the shift's open panel. Closed is final: a closed panel shrinks
     // away and is destroyed.
-    bool closed() const;
+    bool closed() const override;
 
     // --- widgets, rebuilt by every build ---
     // The panel's own drawing, fitted to what each build shows.
@@ -166,6 +163,16 @@ class ControlPanel : public plat::Sprite {
     void pairClicked(void (*call)(Aircraft&), const char* voice);
     bool built_ = false;
 };
+
+// The open or shrinking panel of an aircraft; nullptr when it has none.
+ControlPanel* panelOf(const Aircraft* aircraft);
+
+// A panel of class P for an aircraft, from its flight as it stands now.
+template <class P>
+std::unique_ptr<FlightPanel> makePanelFor(const Aircraft& a) {
+    return std::make_unique<P>(a.flightPlan, a.flightPhase, a.apron, a.ident, a.referenceToRunway,
+                               a.sounds);
+}
 
 // Challenge shift: the same rules; the challenge's own refusals act inside
 // the aircraft.

@@ -1,7 +1,7 @@
 #include "panel/control_panel3.h"
 
 #include "aircraft/aircraft3.h"
-#include "shift/level3.h"
+#include "aircraft/airfield.h"
 
 namespace {
 
@@ -132,5 +132,5 @@ std::array<ControlPanel::RunwaySwap, 2> ControlPanel3::runwaySwaps() const {
 
 void ControlPanel3::afterClose() {
     if (!p) return;
-    if (auto* shift = dynamic_cast<Level3*>(p->shift())) shift->putCloudsOnTop();
+    if (Airfield* shift = p->shift()) shift->putCloudsOnTop();
 }

@@ -1,7 +1,7 @@
 #include "panel/control_panel_emr.h"
 
 #include "aircraft/aircraft_emr.h"
-#include "shift/level1.h"
+#include "aircraft/airfield.h"
 
 namespace {
 const Aircraft_Emr* emr(const Aircraft* a) {
@@ -22,7 +22,7 @@ bool ControlPanel_Emr::refused() {
     if (closed()) return false;
     const Aircraft_Emr* a = emr(p);
     if (!a || !a->dontStopMe) return false;
-    if (Level1* shift = p->p) {
+    if (Airfield* shift = p->p) {
         shift->showSupervisor("angry",
                               "\nDO NOT attempt to delay or restrict this aircraft.  It's a "
                               "medical emergency!");

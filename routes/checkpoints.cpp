@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "aircraft/airfield.h"
 #include "common/delegate.h"
 #include "platform/engine.h"
-#include "shift/level1.h"
 
 namespace route {
 

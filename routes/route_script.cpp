@@ -1,24 +1,11 @@
 #include "routes/route_script.h"
 
 #include "aircraft/aircraft.h"
+#include "aircraft/airfield.h"
 #include "routes/checkpoints.h"
-#include "shift/level1.h"
 
 RouteScript::RouteScript() = default;
 RouteScript::~RouteScript() = default;
-
-void RouteScript::runCheckpoint(int index) {
-    if (detached_) return;
-    if (index < 0 || index >= static_cast<int>(myFunctionArray.size())) return;
-    auto& cp = myFunctionArray[index];
-    if (cp) cp();
-}
-
-void RouteScript::detach() {
-    if (detached_) return;
-    deleteTimer();
-    detached_ = true;
-}
 
 void RouteScript::onAddedToStage() {
     if (setUpDone_) return;
@@ -53,7 +40,7 @@ void RouteScript::runRow(int index) {
     if (!indexSet && row.next >= 0) p->hitTestCounter = row.next;
 }
 
-Aircraft** holdingSlot(Level1& shift, int apron) {
+Aircraft** holdingSlot(Airfield& shift, int apron) {
     switch (apron) {
         case 1:
             return &shift.apron1holdingAircraft;
@@ -66,7 +53,7 @@ Aircraft** holdingSlot(Level1& shift, int apron) {
     }
 }
 
-void releaseHolding(Level1& shift, int apron) {
+void releaseHolding(Airfield& shift, int apron) {
     Aircraft** slot = holdingSlot(shift, apron);
     if (!slot || !*slot) return;
     Aircraft* holder = *slot;

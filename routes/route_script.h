@@ -25,35 +25,22 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
+#include "aircraft/flight_route.h"
 
 class Aircraft;
-class Level1;
+class Airfield;
 
 namespace route {
 struct Row;
 }
 
-class RouteScript : public plat::Sprite {
+class RouteScript : public FlightRoute {
   public:
     RouteScript();
     ~RouteScript() override;
 
-    Aircraft* p = nullptr;  // the aircraft (display parent)
-    Level1* gp = nullptr;   // its shift
-    std::vector<std::function<void()>> myFunctionArray;
-    // True while the unloading wait is armed.
-    bool timerCalled = false;
-
-    // Runs checkpoint `index`; an index past the route's end does nothing.
-    void runCheckpoint(int index);
-    // Unloading wait: stop it (keeping timerCalled), or start it afresh.
-    virtual void deleteTimer() {}
-    virtual void restartTimer() {}
-    // Called when the script is detached from its aircraft or the aircraft
-    // leaves play: nothing of the script may act afterwards.
-    virtual void detach();
-    bool detached() const { return detached_; }
+    Aircraft* p = nullptr;   // the aircraft (display parent)
+    Airfield* gp = nullptr;  // its shift
 
     void onAddedToStage() override;
 
@@ -65,8 +52,6 @@ class RouteScript : public plat::Sprite {
     virtual void setUp() {}
     // Turns rows_ into myFunctionArray.
     void installRows(std::vector<route::Row> rows);
-
-    bool detached_ = false;
 
   private:
     void runRow(int index);
@@ -80,6 +65,6 @@ class Inactive : public RouteScript {};
 // Releases the holding slot of `apron` (1, 2, 3) of the shift: the waiting
 // arrival rolls again (0.006; 0.004 on the small-aircraft apron), one
 // checkpoint back to its stand assignment point, and the slot is emptied.
-void releaseHolding(Level1& shift, int apron);
+void releaseHolding(Airfield& shift, int apron);
 // The holding slot of an apron (nullptr for other numbers).
-Aircraft** holdingSlot(Level1& shift, int apron);
+Aircraft** holdingSlot(Airfield& shift, int apron);

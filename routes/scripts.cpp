@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "aircraft/aircraft.h"
-#include "shift/level1.h"
+#include "aircraft/airfield.h"
 
 using namespace route;
 
@@ -97,7 +97,7 @@ void ArrivalScript::parkOnApron1(int firstLeg) {
 }
 
 void ArrivalScript::parkOnApron2(int firstLeg) {
-    Level1& g = *gp;
+    Airfield& g = *gp;
     auto take = [&](const char* stand, int n) {
         takeStand(stand, firstLeg + 2 * (n - 1));
         p->implementFlightPlan(std::nullopt, std::nullopt, std::nullopt, 0.006, 350.0,

@@ -11,53 +11,22 @@
 
 class Sounds;
 
-// Screen codes passed to Main::nextEvent.
-namespace screen {
-constexpr int kScoreBoards = -2;
-constexpr int kInstructions = -1;
-constexpr int kIntro = 0;
-constexpr int kOptions = 1;
-constexpr int kLevel1 = 2;
-constexpr int kIntermission1 = 3;
-constexpr int kLevel2 = 4;
-constexpr int kLevel3 = 6;
-constexpr int kIntermission3 = 7;
-constexpr int kLevel4 = 8;
-constexpr int kGameOver = 9;
-constexpr int kEmergency = 10;
-constexpr int kChallenge = 11;
-constexpr int kChallengeTime = 12;
-constexpr int kChallengeCount = 13;
-constexpr int kSepInstructions = 15;
-}  // namespace screen
-
 // Traffic intensity the options screen's slider starts at; Main's
 // continuousPlayIntensity starts at its interval.
 constexpr int kStartTrafficIntensity = 5;
 
-class Main : public plat::Sprite {
+// The run's values (switches, salary, mishaps, counts) are its Run part.
+class Main : public plat::Sprite, public Run {
   public:
     Main();
     ~Main() override;
 
-    bool soundOn = true;
-    bool musicOn = true;
-    bool voiceOn = true;
-    int score = 30000;
-    double lives = 0;
-    int level = 1;
-    int landings = 0;
-    int departures = 0;
-    std::optional<double> continuousPlayIntensity;
-    int challenge = 0;
-    int numTimesTaxiSymbolShown = 0;
-    bool paused = false;
     std::optional<int> versionNum;
     Sounds* sounds = nullptr;  // owned as a display child once on stage
 
     // Creates the screen or shift of `code` on top of everything; the caller
     // removes itself afterwards.
-    void nextEvent(int code, int arg);
+    void nextEvent(int code, int arg) override;
     void resetGameParameters();
     // What a shift of this run starts from, with its schedule or mode selector.
     RunState runState(int timerInstance);

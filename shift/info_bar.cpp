@@ -7,10 +7,9 @@
 #include "common/sounds.h"
 #include "platform/engine.h"
 #include "platform/text.h"
-#include "routes/route_script.h"
-#include "shell/main.h"
 #include "shift/effects.h"
 #include "shift/level1.h"
+#include "shift/run_state.h"
 
 namespace {
 
@@ -138,7 +137,7 @@ void InfoBar::pauseShift() {
     p->pauseTimers();
     if (p->snowing && p->snow) p->snow->pause = true;
     for (int i = 0, n = aircraftWithTimers(); i < n; ++i) {
-        RouteScript* flight = p->aircraftArray[i]->flight;
+        FlightRoute* flight = p->aircraftArray[i]->flight;
         if (flight && flight->timerCalled) flight->deleteTimer();
     }
 }

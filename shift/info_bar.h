@@ -8,7 +8,7 @@
 #include "platform/display.h"
 
 class Level1;
-class Main;
+class Run;
 
 class InfoBar : public plat::ArtItem {
   public:
@@ -16,7 +16,7 @@ class InfoBar : public plat::ArtItem {
     void onAddedToStage() override;
 
     Level1* p = nullptr;
-    Main* gp = nullptr;
+    Run* gp = nullptr;
     double pauseStartTime = 0;
     double pauseElapsedTime = 0;
 

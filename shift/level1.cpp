@@ -6,12 +6,12 @@
 #include "aircraft/aircraft.h"
 #include "common/sounds.h"
 #include "panel/control_panel.h"
-#include "routes/route_script.h"
-#include "shell/main.h"
+#include "routes/level_1/routes_level1.h"
 #include "shift/alert.h"
 #include "shift/effects.h"
 #include "shift/info_bar.h"
 #include "shift/overlays.h"
+#include "shift/run_state.h"
 
 namespace {
 
@@ -22,6 +22,8 @@ constexpr double kFallbackIntensityMs = 24000;
 ShiftTable makeLevel1Table() {
     using A = StageAction;
     ShiftTable t;
+    t.makeRoute = makeLevel1Route;
+    t.makePanel = makePanelFor<ControlPanel>;
     t.initialFlights = {{1, "", 0},
                         {2, "", 0},
                         {3, "apron1stand3", 1},
@@ -63,39 +65,33 @@ const ShiftTable& level1Table() {
 
 Level1::Level1(const RunState& run)
     : p(run.main),
-      sounds(run.sounds),
-      _soundOn(run.soundOn),
       _musicOn(run.musicOn),
       _voiceOn(run.voiceOn),
       _score(run.score),
       _lives(run.lives),
       timerInstance(run.timerInstance),
       pendingInfoBar_(std::make_unique<InfoBar>()) {
+    sounds = run.sounds;
+    _soundOn = run.soundOn;
     name = "Level1";
     pendingInfoBar_->pauseButton->gotoAndStop(1);
 }
 
 Level1::~Level1() = default;
 
-bool* Level1::standFlag(const std::string& n) {
-    if (n == "apron1stand1") return &apron1stand1;
-    if (n == "apron1stand2") return &apron1stand2;
-    if (n == "apron1stand3") return &apron1stand3;
-    if (n == "apron1stand4") return &apron1stand4;
-    if (n == "apron2stand1") return &apron2stand1;
-    if (n == "apron2stand2") return &apron2stand2;
-    if (n == "apron2stand3") return &apron2stand3;
-    if (n == "apron2stand4") return &apron2stand4;
-    if (n == "apron3stand1") return &apron3stand1;
-    if (n == "apron3stand2") return &apron3stand2;
-    return nullptr;
+std::unique_ptr<FlightRoute> Level1::makeRoute(int code) {
+    const ShiftTable& t = table();
+    return t.makeRoute ? t.makeRoute(code) : nullptr;
 }
 
-bool* Level1::pushbackAreaFlag(const std::string& stand) {
-    if (stand == "apron2stand1") return &activeAreaApron2stand1;
-    if (stand == "apron2stand3") return &activeAreaApron2stand3;
-    if (stand == "apron2stand4") return &activeAreaApron2stand4;
-    return nullptr;
+std::unique_ptr<FlightPanel> Level1::makePanel(const Aircraft& aircraft) {
+    const ShiftTable& t = table();
+    return t.makePanel ? t.makePanel(aircraft) : nullptr;
+}
+
+int& Level1::taxiRequestsShown() {
+    static int countWithoutRun = 0;  // a shift built without a run (tools)
+    return p ? p->numTimesTaxiSymbolShown : countWithoutRun;
 }
 
 std::unique_ptr<Aircraft> Level1::createAircraft() {

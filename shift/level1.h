@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "aircraft/open_panel.h"
+#include "aircraft/airfield.h"
 #include "platform/display.h"
 #include "shift/conflict_check.h"
 #include "shift/run_state.h"
 
-class Main;
+class Run;
 class Sounds;
 class Aircraft;
 class InfoBar;
@@ -66,6 +66,10 @@ struct InitialFlight {
 
 // What one airport flow and mode changes of the shared shift.
 struct ShiftTable {
+    // The route script of a flight-plan code, and the control panel, of the
+    // flow's aircraft.
+    std::function<std::unique_ptr<FlightRoute>(int code)> makeRoute;
+    std::function<std::unique_ptr<FlightPanel>(const Aircraft&)> makePanel;
     std::string background = "Level1_bg";
     int dayFrame = 1, snowFrame = 3, nightFrame = 4;
     double lightTrafficDelayMs = 90000;
@@ -94,7 +98,7 @@ struct ShiftTable {
 // The table of this shift (crossing-runway airport, east flow).
 const ShiftTable& level1Table();
 
-class Level1 : public plat::Sprite {
+class Level1 : public Airfield {
   public:
     explicit Level1(const RunState& run);
     ~Level1() override;
@@ -102,46 +106,18 @@ class Level1 : public plat::Sprite {
     void onAddedToStage() override;
 
     // --- run values ---
-    Main* p = nullptr;
-    Sounds* sounds;
-    bool _soundOn, _musicOn, _voiceOn;
+    Run* p = nullptr;
+    bool _musicOn, _voiceOn;
     int _score;
     double _lives;
     int timerInstance;
 
     // --- pool ---
     int numPlanesAtStart = 30;
-    std::vector<Aircraft*> aircraftArray;
-    std::deque<Aircraft*> nextAvailableAircraft;
 
     // --- play state ---
-    bool paused = false;
-    // At most one control panel is open on the shift.
-    OpenPanel openPanel;
-    bool openControlPanel() const { return openPanel.isOpen(); }
-    Aircraft* aircraftWithOpenControlPanel() const { return openPanel.aircraft(); }
-    bool night = false;
-    bool shadows = true;
     bool snowing = false;
     Snow* snow = nullptr;
-    bool smallJetsTurnedOn = false;
-    int smallAircraftIdentCounter = 1;
-    int largeAircraftIdentCounter = 1;
-
-    // --- stands, holding slots and ground locks ---
-    bool apron1stand1 = false, apron1stand2 = false, apron1stand3 = false, apron1stand4 = false;
-    bool apron2stand1 = false, apron2stand2 = false, apron2stand3 = false, apron2stand4 = false;
-    bool apron3stand1 = false, apron3stand2 = false;
-    Aircraft* apron1holdingAircraft = nullptr;
-    Aircraft* apron2holdingAircraft = nullptr;
-    Aircraft* apron3holdingAircraft = nullptr;
-    bool activeAreaApron2stand1 = false, activeAreaApron2stand3 = false,
-         activeAreaApron2stand4 = false;
-    int thld06occupied = -1;
-    // The stand flag of that name, or nullptr for any other name.
-    bool* standFlag(const std::string& name);
-    // The west-apron pushback area of that stand, or nullptr where it has none.
-    bool* pushbackAreaFlag(const std::string& stand);
 
     // --- schedule and end state ---
     int timerActionCounter = 0;
@@ -160,16 +136,19 @@ class Level1 : public plat::Sprite {
     InfoBar* infoBar = nullptr;
 
     // --- operations ---
-    virtual void updateSalary(double amount);
-    virtual void incrementLandings();
-    virtual void incrementTakeoffs();
-    virtual void collision();
+    void updateSalary(double amount) override;
+    void incrementLandings() override;
+    void incrementTakeoffs() override;
+    void collision() override;
     virtual void incrementMishaps();
     virtual void endLevel(int code);
     virtual void pauseTimers();
     virtual void unPauseTimers();
     void showAlert(const std::string& text);
-    virtual void showSupervisor(const std::string& mood, const std::string& text);
+    void showSupervisor(const std::string& mood, const std::string& text) override;
+    int& taxiRequestsShown() override;
+    std::unique_ptr<FlightRoute> makeRoute(int code) override;
+    std::unique_ptr<FlightPanel> makePanel(const Aircraft& aircraft) override;
     virtual void nextTimer();
     virtual void activate0612arr();
     virtual void activate36arr();

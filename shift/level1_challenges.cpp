@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "aircraft/aircraft_challenges.h"
-#include "shell/main.h"
+#include "panel/control_panel.h"
+#include "routes/challenges/routes_challenges.h"
 #include "shift/info_bar.h"
+#include "shift/run_state.h"
 
 namespace {
 
@@ -30,6 +32,8 @@ const char* const kSeparationText =
 
 ShiftTable makeTable(bool groundStop) {
     ShiftTable t;
+    t.makeRoute = makeChallengesRoute;
+    t.makePanel = makePanelFor<ControlPanel_Challenges>;
     t.background = "Level1_Challenges_bg";
     if (groundStop)
         t.initialFlights = {{1, "", 0}, {2, "", 0}};
@@ -341,10 +345,6 @@ void Level1_Challenges::endLevel(int /*code*/) {
 }
 
 // --- separation rules ---
-
-void Level1_Challenges::freeIfOwn(int& segment, const Aircraft& a) {
-    if (segment == a.arrayPos) segment = -1;
-}
 
 void Level1_Challenges::occupancyTest(const Aircraft& a, int runway, bool landing) {
     if (!separationRules || (runway != 6 && runway != 12)) return;

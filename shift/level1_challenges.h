@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "aircraft/aircraft_challenges.h"
 #include "platform/display.h"
 #include "shift/level1.h"
 
@@ -59,7 +60,7 @@ class CountdownTimer : public plat::ArtItem {
     bool started_ = false, running_ = false, complete_ = false;
 };
 
-class Level1_Challenges : public Level1 {
+class Level1_Challenges : public Level1, public ChallengeField {
   public:
     static constexpr int kHowLong = 1;
     static constexpr int kHowLongLastStage = 6;
@@ -75,25 +76,11 @@ class Level1_Challenges : public Level1 {
     // The challenge mode: 1 (how long, whatever stage), 7, 8 or 9.
     int mode() const { return mode_; }
 
-    bool noPullups = false;
-    bool groundStop = false;
-    bool apron1full = false, apron2full = false;
-    int apron2overflow = 3;
-    bool separationRules = false;
-    int s06FullLengthInUse = -1;
-    int s06EastOf12InUse = -1;
-    int s12FullLengthInUse = -1;
-    int s12EastOf06InUse = -1;
     int totalPlanesMoved = 0;
     CountupTimer* countupTimer = nullptr;
     CountdownTimer* countdownTimer = nullptr;
 
-    // Runway occupancy test of the separation challenge for an aircraft
-    // about to touch down (landing) or roll on runway 6 or 12; it then owns
-    // that runway's full length. Does nothing outside the separation rules.
-    void occupancyTest(const Aircraft& a, int runway, bool landing);
-    // Sets a segment to -1 only while `a` owns it.
-    static void freeIfOwn(int& segment, const Aircraft& a);
+    void occupancyTest(const Aircraft& a, int runway, bool landing) override;
 
     void updateSalary(double amount) override;
     void collision() override;

@@ -2,16 +2,19 @@
 
 #include "aircraft/aircraft_emr.h"
 #include "common/sounds.h"
+#include "panel/control_panel_emr.h"
 #include "routes/emr/routes_emr.h"
-#include "shell/main.h"
 #include "shift/effects.h"
 #include "shift/info_bar.h"
 #include "shift/overlays.h"
+#include "shift/run_state.h"
 
 namespace {
 
 ShiftTable makeLevel1EmrTable() {
     ShiftTable t = level1Table();
+    t.makeRoute = makeEmrRoute;
+    t.makePanel = makePanelFor<ControlPanel_Emr>;
     t.background = "Level1_Emr_bg";
     // A small-aircraft arrival opens the shift instead of a runway-06 arrival.
     t.initialFlights = {{6, "", 0},

@@ -9,15 +9,15 @@
 
 #include <deque>
 
+#include "aircraft/aircraft_emr.h"
 #include "shift/level1.h"
 
-class Aircraft_Emr;
 class TornadoDamage;
 
 // The table of this shift.
 const ShiftTable& level1EmrTable();
 
-class Level1_Emr : public Level1 {
+class Level1_Emr : public Level1, public EmergencyField {
   public:
     static constexpr double kMainTickMs = 21000;
     static constexpr int kMainTicks = 60;
@@ -45,22 +45,19 @@ class Level1_Emr : public Level1 {
     bool crashProof = false;
     plat::Timer* crashProofTimer = nullptr;
     plat::Timer* resetLevelRestartTimer = nullptr;
-    bool southTerminalClosed = false;
     plat::ArtItem* smashedTerminalGraphic = nullptr;
     plat::Timer* smashedTerminalTimer = nullptr;
-    std::deque<Aircraft_Emr*> waitingForTaxiArray;
-    bool westTerminalClosed = false;
     TornadoDamage* tornadoDamage = nullptr;
     plat::ArtItem* rescue = nullptr;
     bool damagedRunwayCheckOn() const { return damagedCheck_ != 0; }
 
-    void startCrashProof();
+    void startCrashProof() override;
     void stopCrashProof();
     void fixSmashedTerminal();
-    void smoke(double x, double y);
-    void callFireRescue();
-    void rescueComplete();
-    void rescueCancelled();
+    void smoke(double x, double y) override;
+    void callFireRescue() override;
+    void rescueComplete() override;
+    void rescueCancelled() override;
     void activateDamagedRunway() override;
     void tornadoStart();
     void checkForDamagedRunway();

@@ -1,13 +1,17 @@
 #include "shift/level2.h"
 
 #include "aircraft/aircraft2.h"
-#include "shell/main.h"
+#include "panel/control_panel2.h"
+#include "routes/level_2/routes_level2.h"
+#include "shift/run_state.h"
 
 namespace {
 
 ShiftTable makeLevel2Table() {
     using A = StageAction;
     ShiftTable t;
+    t.makeRoute = makeLevel2Route;
+    t.makePanel = makePanelFor<ControlPanel2>;
     t.background = "Level2_bg";
     t.lightTrafficDelayMs = 80000;
     t.initialFlights = {{1, "", 0}, {5, "apron1stand3", 1}, {3, "apron2stand2", 2}};

@@ -2,9 +2,12 @@
 
 #include "aircraft/aircraft3.h"
 #include "common/sounds.h"
-#include "shell/main.h"
+#include "panel/control_panel3.h"
+#include "routes/level_3/routes_level3.h"
+#include "routes/level_4/routes_level4.h"
 #include "shift/effects.h"
 #include "shift/info_bar.h"
+#include "shift/run_state.h"
 
 namespace {
 
@@ -12,6 +15,8 @@ ParallelShiftTable makeLevel3Table() {
     using A = StageAction;
     ParallelShiftTable f;
     ShiftTable& t = f.base;
+    t.makeRoute = makeLevel3Route;
+    t.makePanel = makePanelFor<ControlPanel3>;
     t.background = "Level3_bg";
     t.dayFrame = 1;
     t.nightFrame = 2;
@@ -55,6 +60,8 @@ ParallelShiftTable makeLevel4Table() {
     using A = StageAction;
     ParallelShiftTable f;
     ShiftTable& t = f.base;
+    t.makeRoute = makeLevel4Route;
+    t.makePanel = makePanelFor<ControlPanel4>;
     t.background = "Level4_bg";
     t.dayFrame = 1;
     t.nightFrame = 2;

@@ -1,6 +1,5 @@
 #include "shift/shift_factory.h"
 
-#include "shell/main.h"
 #include "shift/level1.h"
 #include "shift/level1_challenges.h"
 #include "shift/level1_emr.h"

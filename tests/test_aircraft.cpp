@@ -425,7 +425,7 @@ TEST_F(AircraftTest, DeletePlaneLeavesTheSlotCleanAtTheTailOfTheFreeList) {
     a->storingHeadingAssignedBeforeGivingWay = true;
     a->requestingTaxiSymbol->visible = true;
     a->exploding = true;
-    const RouteScript* oldRoute = a->flight;
+    const FlightRoute* oldRoute = a->flight;
 
     a->deletePlane();
     EXPECT_FALSE(a->active);
@@ -625,7 +625,7 @@ TEST_F(AircraftTest, AbortedTakeOffBecomesAnArrivalOfItsRunway) {
         a->flightPlan = c.plan;
         a->flightPhase = "rolling";
         a->lineUpClearanceGiven = a->takeoffClearanceGiven = true;
-        const RouteScript* before = a->flight;
+        const FlightRoute* before = a->flight;
         a->abortTakeOff();
         EXPECT_EQ(a->flightPlan, c.arrival);
         EXPECT_EQ(a->flightPhase, "committedToLand");
@@ -780,7 +780,7 @@ TEST_F(AircraftTest, MarkerClickOpensOnePanelPerShift) {
 
     plat::Stage::get().click(550, 300);
     ASSERT_TRUE(a->panelIsOpen());
-    ControlPanel* first = a->controlPanel();
+    ControlPanel* first = panelOf(a);
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(shift->openControlPanel());
     EXPECT_EQ(shift->aircraftWithOpenControlPanel(), a);
@@ -791,7 +791,7 @@ TEST_F(AircraftTest, MarkerClickOpensOnePanelPerShift) {
     EXPECT_DOUBLE_EQ(first->y, 300 - first->height / 2);
 
     plat::Stage::get().click(550, 300);  // its own marker again: nothing
-    EXPECT_EQ(a->controlPanel(), first);
+    EXPECT_EQ(panelOf(a), first);
 
     b->showPanel();
     EXPECT_FALSE(a->panelIsOpen());
@@ -799,8 +799,8 @@ TEST_F(AircraftTest, MarkerClickOpensOnePanelPerShift) {
     EXPECT_EQ(shift->aircraftWithOpenControlPanel(), b);
     EXPECT_EQ(shift->childAt(shift->numChildren() - 1), b);
     // x < 300: right; y >= 571: above.
-    EXPECT_DOUBLE_EQ(b->controlPanel()->x, 250 + b->controlPanel()->width / 2);
-    EXPECT_DOUBLE_EQ(b->controlPanel()->y, 600 - b->controlPanel()->height / 2);
+    EXPECT_DOUBLE_EQ(panelOf(b)->x, 250 + panelOf(b)->width / 2);
+    EXPECT_DOUBLE_EQ(panelOf(b)->y, 600 - panelOf(b)->height / 2);
 }
 
 TEST_F(AircraftTest, PanelPlacementBandsBeginAtTheirEdges) {
@@ -816,7 +816,7 @@ TEST_F(AircraftTest, PanelPlacementBandsBeginAtTheirEdges) {
         a->posY = c.y;
         a->showPanel();
         ASSERT_TRUE(a->panelIsOpen());
-        ControlPanel* panel = a->controlPanel();
+        ControlPanel* panel = panelOf(a);
         EXPECT_DOUBLE_EQ(panel->x, c.x + c.sx * panel->width / 2);
         EXPECT_DOUBLE_EQ(panel->y, c.y + c.sy * panel->height / 2);
         panel->buttonCloseClicked();

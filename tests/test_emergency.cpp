@@ -410,8 +410,8 @@ TEST_F(EmrShiftTest, PanelIsSilentForAnEmergencyAndRefusesToDelayTheMedevac) {
     Aircraft_Emr* student = emr(shift->spawn(10));
     student->emergency = true;
     student->showPanel();
-    ASSERT_NE(student->controlPanel(), nullptr);
-    auto* panel = dynamic_cast<ControlPanel_Emr*>(student->controlPanel());
+    ASSERT_NE(panelOf(student), nullptr);
+    auto* panel = dynamic_cast<ControlPanel_Emr*>(panelOf(student));
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->lastInstructionGivenText->text, "AIRCRAFT NOT RESPONDING");
     for (plat::ArtItem* b : {panel->button1, panel->button2, panel->button3, panel->buttonLeft,
@@ -442,7 +442,7 @@ TEST_F(EmrShiftTest, PanelIsSilentForAnEmergencyAndRefusesToDelayTheMedevac) {
     for (const Click& c : clicks) {
         SCOPED_TRACE(c.name);
         medevac->showPanel();
-        auto* p = dynamic_cast<ControlPanel_Emr*>(medevac->controlPanel());
+        auto* p = dynamic_cast<ControlPanel_Emr*>(panelOf(medevac));
         ASSERT_NE(p, nullptr);
         voice.clear();
         main_->sounds->voiceArrayEmpty = false;  // keep the queue as it is

@@ -589,7 +589,7 @@ TEST_F(LayoutTest, EveryPanelStateIsLaidOutCleanly) {
             if (apron == 2 && !byApron) break;
             a->apron = apron;
             a->showPanel();
-            ControlPanel* cp = a->controlPanel();
+            ControlPanel* cp = panelOf(a);
             ASSERT_NE(cp, nullptr);
             cp->x = 500;
             cp->y = 363;

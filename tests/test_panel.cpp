@@ -59,7 +59,7 @@ class PanelTest : public MainOnStage {
     ControlPanel* open(Aircraft* a) {
         a->showPanel();
         EXPECT_TRUE(a->panelIsOpen());
-        return a->controlPanel();
+        return panelOf(a);
     }
     // Clicks the middle of a panel widget through the stage.
     static void press(const plat::DisplayObject* widget) {
@@ -505,7 +505,7 @@ TEST_F(PanelTest, RebuildWhileOpenTakesNewPlanAndPhaseButKeepsItsCopies) {
     a->flightPhase = "taxiAndHold";
     a->implementFlightPlan(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                            std::nullopt);
-    EXPECT_EQ(a->controlPanel(), cp);
+    EXPECT_EQ(panelOf(a), cp);
     EXPECT_TRUE(a->panelIsOpen());
     EXPECT_NE(cp->button1, oldButton);
     EXPECT_EQ(cp->flightPhase, "taxiAndHold");
@@ -558,12 +558,12 @@ TEST_F(PanelTest, ADoubleClickOnTheShrinkingPanelActsOnce) {
     plat::Stage::get().click(r.x + r.w / 2, r.y + r.h / 2);
     EXPECT_EQ(a->headingAssigned, 45);
     EXPECT_EQ(clips(), readBack(a, {"S_leftTurn"}));
-    EXPECT_EQ(a->controlPanel(), cp);  // until the shrink ends
+    EXPECT_EQ(panelOf(a), cp);  // until the shrink ends
     EXPECT_TRUE(a->contains(cp));
 
     // Once shrunk the panel is gone and the aircraft no longer points at it.
     Engine::get().stepFrames(6);
-    EXPECT_EQ(a->controlPanel(), nullptr);
+    EXPECT_EQ(panelOf(a), nullptr);
     EXPECT_EQ(a->numChildren(), children - 1);
     plat::Stage::get().click(r.x + r.w / 2, r.y + r.h / 2);
     EXPECT_EQ(a->headingAssigned, 45);
@@ -584,8 +584,8 @@ TEST_F(PanelTest, ANewPanelOutlivesTheShrinkOfTheOneBefore) {
     EXPECT_TRUE(second->closed());
     EXPECT_EQ(shift->aircraftWithOpenControlPanel(), b);
     Engine::get().stepFrames(10);
-    EXPECT_EQ(a->controlPanel(), nullptr);
-    EXPECT_NE(b->controlPanel(), nullptr);
+    EXPECT_EQ(panelOf(a), nullptr);
+    EXPECT_NE(panelOf(b), nullptr);
     // A background click closes b's; the shift's end with a shrinking panel is safe.
     shift->clickBg();
     EXPECT_FALSE(b->panelIsOpen());
@@ -635,7 +635,7 @@ TEST_F(PanelTest, AFlightGivenEveryInstructionThroughThePanelFromFinalToLiftOff)
         Engine::get().stepFrames(7);  // the last panel has shrunk away
         plat::Stage::get().click(a->panelIndication->x, a->panelIndication->y);
         if (!a->panelIsOpen()) return false;
-        ControlPanel* cp = a->controlPanel();
+        ControlPanel* cp = panelOf(a);
         Engine::get().stepFrames(5);  // fully open
         for (auto [b, t] : panelButtons(cp)) {
             if (b->visible && t->text == label) {
@@ -688,7 +688,7 @@ TEST_F(PanelTest, AFlightGivenEveryInstructionThroughThePanelFromFinalToLiftOff)
     ASSERT_TRUE(give("RIGHT"));
     EXPECT_EQ(a->headingAssigned, heading + 45 > 360 ? heading + 45 - 360 : heading + 45);
     Engine::get().stepFrames(10);
-    EXPECT_EQ(a->controlPanel(), nullptr);
+    EXPECT_EQ(panelOf(a), nullptr);
 }
 
 }  // namespace

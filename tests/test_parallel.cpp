@@ -222,7 +222,7 @@ TEST_F(Parallel, FogDriftsOneStepPerActiveAircraftAndStaysOverClosedPanels) {
     a->showPanel();
     ASSERT_TRUE(a->panelIsOpen());
     EXPECT_GT(indexIn(s, a), indexIn(s, s->clouds));
-    a->controlPanel()->buttonCloseClicked();
+    panelOf(a)->buttonCloseClicked();
     EXPECT_EQ(indexIn(s, s->clouds), s->numChildren() - 1);
     s->rClouds();
     EXPECT_FALSE(s->cloudy);
@@ -352,8 +352,8 @@ TEST_F(Parallel, GlideTouchdownAndShadow) {
     EXPECT_EQ(jet->altitude, 0);
     EXPECT_EQ(jet->hitTestCounter, 3);
     EXPECT_EQ(jet->flightPhase, "committedToLand");
-    EXPECT_EQ(jet->controlPanel()->lastInstructionGivenText->text, "LANDING RUNWAY 04L");
-    EXPECT_FALSE(jet->controlPanel()->buttonLeft->visible);
+    EXPECT_EQ(panelOf(jet)->lastInstructionGivenText->text, "LANDING RUNWAY 04L");
+    EXPECT_FALSE(panelOf(jet)->buttonLeft->visible);
 
     Aircraft* small = s->spawn(6);
     small->posX = 548 + 12;
@@ -383,15 +383,15 @@ TEST_F(Parallel, PanelPlacementEdgeRemovalAndPay) {
     a->posX = 550;
     a->posY = 300;
     a->showPanel();
-    ControlPanel* cp = a->controlPanel();
+    ControlPanel* cp = panelOf(a);
     EXPECT_LT(cp->x, a->posX);
     EXPECT_GT(cp->y, a->posY);
     cp->buttonCloseClicked();
     a->posX = 650;
     a->posY = 250;
     a->showPanel();
-    EXPECT_GT(a->controlPanel()->x, a->posX);
-    EXPECT_LT(a->controlPanel()->y, a->posY);
+    EXPECT_GT(panelOf(a)->x, a->posX);
+    EXPECT_LT(panelOf(a)->y, a->posY);
 
     // A wreck's end closes its panel and costs nothing more.
     const int score = s->_score;
@@ -460,7 +460,7 @@ TEST_F(Parallel, RunwayChangeAndCrossingHandOver) {
         Aircraft* a = s->spawn(c.code);
         Engine::get().stepFrames(3);
         const double x = a->posX, alt = a->altitude, v = a->speed;
-        RouteScript* old = a->flight;
+        FlightRoute* old = a->flight;
         a->changeRunways();
         EXPECT_EQ(a->flightPlan, c.plan);
         EXPECT_NE(a->flight, old);
@@ -555,26 +555,25 @@ TEST_F(Parallel, PanelOnFinalAndTheRunwayChangeKey) {
     a->hitTestCounter = 2;
     a->altitude = 300;
     a->showPanel();
-    EXPECT_NE(dynamic_cast<ControlPanel3*>(a->controlPanel()), nullptr);
-    EXPECT_EQ(shown(a->controlPanel()),
-              "LANDING RUNWAY 04L | 3:CHANGE RUNWAYS=changeRunways | 360");
-    a->controlPanel()->button3Clicked();
+    EXPECT_NE(dynamic_cast<ControlPanel3*>(panelOf(a)), nullptr);
+    EXPECT_EQ(shown(panelOf(a)), "LANDING RUNWAY 04L | 3:CHANGE RUNWAYS=changeRunways | 360");
+    panelOf(a)->button3Clicked();
     EXPECT_EQ(a->flightPlan, "04rarrival");
     EXPECT_EQ(a->referenceToRunway, "04r");
     EXPECT_TRUE(queuedFrom(a, "S_runway04r"));
     a->showPanel();
-    EXPECT_EQ(shown(a->controlPanel()), "LANDING RUNWAY 04R | 360");  // until re-intercepted
-    a->controlPanel()->buttonCloseClicked();
+    EXPECT_EQ(shown(panelOf(a)), "LANDING RUNWAY 04R | 360");  // until re-intercepted
+    panelOf(a)->buttonCloseClicked();
     a->altitude = 283;
     a->hitTestCounter = 2;
     a->showPanel();
-    EXPECT_EQ(shown(a->controlPanel()), "LANDING RUNWAY 04R");
+    EXPECT_EQ(shown(panelOf(a)), "LANDING RUNWAY 04R");
     // Built before it committed: the change becomes a go-around.
     a->altitude = 300;
-    a->controlPanel()->refreshPanel();
+    panelOf(a)->refreshPanel();
     a->flightPhase = "committedToLand";
     sounds->voiceArray.clear();
-    a->controlPanel()->button3Clicked();
+    panelOf(a)->button3Clicked();
     EXPECT_EQ(a->flightPlan, "goAround");
     EXPECT_FALSE(queuedInAnyVoice("S_runway04r"));
 }
@@ -600,17 +599,17 @@ TEST_F(Parallel, CrossingPanelsOfBothFlows) {
         a->stopForAtc = true;
         a->showPanel();
         const std::string rw = c.runwayText;
-        EXPECT_EQ(shown(a->controlPanel()),
+        EXPECT_EQ(shown(panelOf(a)),
                   "HOLDING SHORT OF RUNWAY " + rw + " | 1:CROSS RUNWAY " + rw + "=crossRunway");
-        a->controlPanel()->button1Clicked();
+        panelOf(a)->button1Clicked();
         EXPECT_TRUE(queuedFrom(a, c.clip));
         EXPECT_EQ(a->flightPhase, "taxiOut");
         EXPECT_FALSE(a->stopForAtc);
         sounds->voiceArray.clear();
         a->showPanel();
-        EXPECT_EQ(shown(a->controlPanel()),
+        EXPECT_EQ(shown(panelOf(a)),
                   "CROSSING RUNWAY " + rw + " | 1:HOLD SHORT RUNWAY " + rw + "=holdShort");
-        a->controlPanel()->button1Clicked();
+        panelOf(a)->button1Clicked();
         EXPECT_EQ(a->flightPhase, "taxiAndHold");
         EXPECT_TRUE(queuedFrom(a, c.clip));
     }
@@ -627,18 +626,18 @@ TEST_F(Parallel, DownwindButtonsOnlyOnRunway27AndTaxiReadBack) {
     for (const auto& [state, label] : states) {
         a->downwindState = state;
         a->showPanel();
-        const std::string text = shown(a->controlPanel());
+        const std::string text = shown(panelOf(a));
         if (*label)
             EXPECT_NE(text.find(label), std::string::npos) << text;
         else
             EXPECT_EQ(text.find("DOWNWIND"), std::string::npos) << text;
         EXPECT_EQ(text.find("TURN BASE") != std::string::npos, std::string(state) == "canTurnBase");
         EXPECT_EQ(text.find("CHANGE"), std::string::npos);
-        a->controlPanel()->buttonCloseClicked();
+        panelOf(a)->buttonCloseClicked();
     }
     a->downwindState = "canTurnBase";
     a->showPanel();
-    a->controlPanel()->button3Clicked();
+    panelOf(a)->button3Clicked();
     EXPECT_EQ(a->headingAssigned, 180);
     EXPECT_EQ(a->hitTestCounter, 2);
     EXPECT_EQ(a->downwindState, "null");
@@ -647,14 +646,14 @@ TEST_F(Parallel, DownwindButtonsOnlyOnRunway27AndTaxiReadBack) {
     Aircraft* b = e->spawn(6);
     b->altitude = 500;
     b->showPanel();
-    EXPECT_EQ(shown(b->controlPanel()), "LANDING RUNWAY 09 | 360");
-    b->controlPanel()->buttonCloseClicked();
+    EXPECT_EQ(shown(panelOf(b)), "LANDING RUNWAY 09 | 360");
+    panelOf(b)->buttonCloseClicked();
     b->changeFlightPlan(7, 581, 148, 0, "09departure", "requestingTaxi", 40, 0, 0, 0);
     b->apron = 3;
     sounds->voiceArray.clear();
     b->showPanel();
-    EXPECT_EQ(shown(b->controlPanel()), "REQUESTING TAXI | 1:TAXI TO RUNWAY 09=commenceTaxi09");
-    b->controlPanel()->button1Clicked();
+    EXPECT_EQ(shown(panelOf(b)), "REQUESTING TAXI | 1:TAXI TO RUNWAY 09=commenceTaxi09");
+    panelOf(b)->button1Clicked();
     EXPECT_EQ(b->flightPhase, "taxiing");
     EXPECT_TRUE(queuedFrom(b, "S_runway09"));
 }

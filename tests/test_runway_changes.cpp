@@ -21,7 +21,7 @@ struct ChangeCase {
 // Presses the offered CHANGE RUNWAYS button; false when it is not offered.
 bool changeRunways(Aircraft* a) {
     a->showPanel();
-    ControlPanel* cp = a->panelIsOpen() ? a->controlPanel() : nullptr;
+    ControlPanel* cp = a->panelIsOpen() ? panelOf(a) : nullptr;
     if (!cp) return false;
     const bool offered = cp->button3->visible && cp->instruction3 == "changeRunways";
     if (offered)

@@ -553,7 +553,7 @@ TEST_F(ShiftTest, PauseStopsTimersAndUnloadingWaitsAndMovesFlightClocks) {
     auto shift = start(1);
     Aircraft* parked = shift->aircraftArray[7];
     auto* probe = parked->addChild(std::make_unique<WaitProbe>());
-    RouteScript* own = parked->flight;
+    FlightRoute* own = parked->flight;
     parked->flight = probe;
     probe->timerCalled = true;
     const double before = shift->aircraftArray[0]->startTime;

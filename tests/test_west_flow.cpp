@@ -570,8 +570,8 @@ class WestPanel : public MainOnStage {
 
     ControlPanel* open(Aircraft* a) {
         a->showPanel();
-        EXPECT_NE(dynamic_cast<ControlPanel2*>(a->controlPanel()), nullptr);
-        return a->controlPanel();
+        EXPECT_NE(dynamic_cast<ControlPanel2*>(panelOf(a)), nullptr);
+        return panelOf(a);
     }
 
     Level2* shift = nullptr;
@@ -597,24 +597,24 @@ TEST_F(WestPanel, InitialDeparturesReadBackTheirOwnRunway) {
     Aircraft* south = shift->aircraftArray[1];
     Aircraft* west = shift->aircraftArray[2];
     EXPECT_EQ(shown(open(south)), "REQUESTING TAXI | 1:TAXI TO RUNWAY 30=commenceTaxi30");
-    south->controlPanel()->button1Clicked();
+    panelOf(south)->button1Clicked();
     EXPECT_EQ(south->flightPlan, "30departure");
     EXPECT_TRUE(queuedFrom(south, "S_runway30"));
     EXPECT_TRUE(queuedFrom(south, "S_taxiingTo"));
     sounds->voiceArray.clear();
 
     EXPECT_EQ(shown(open(west)), "REQUESTING TAXI | 1:TAXI TO RUNWAY 24=commenceTaxi24");
-    west->controlPanel()->button1Clicked();
+    panelOf(west)->button1Clicked();
     EXPECT_TRUE(queuedFrom(west, "S_runway24"));
     Engine::get().stepFrames(10);
     // Waiting to cross from the first moment, still pushing back.
     EXPECT_EQ(shown(open(west)), "HOLDING SHORT OF RUNWAY 30 | 1:CROSS RUNWAY 30=crossRunway");
-    west->controlPanel()->button1Clicked();
+    panelOf(west)->button1Clicked();
     EXPECT_EQ(west->flightPhase, "taxiOut");
     Engine::get().stepFrames(10);
     EXPECT_EQ(shown(open(west)), "CROSSING RUNWAY 30 | 1:HOLD SHORT RUNWAY 30=holdShort");
     sounds->voiceArray.clear();
-    west->controlPanel()->button1Clicked();
+    panelOf(west)->button1Clicked();
     EXPECT_EQ(west->flightPhase, "taxiAndHold");
     EXPECT_TRUE(queuedFrom(west, "S_willHoldShort"));
     EXPECT_TRUE(queuedFrom(west, "S_runway30"));

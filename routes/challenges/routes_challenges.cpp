@@ -3,20 +3,21 @@
 #include "routes/challenges/routes_challenges.h"
 
 #include "aircraft/aircraft.h"
-#include "shift/level1_challenges.h"
+#include "aircraft/aircraft_challenges.h"
+#include "aircraft/airfield.h"
 
 using namespace route;
 
 namespace {
 
-Level1_Challenges* challengeOf(RouteScript& s) {
-    return dynamic_cast<Level1_Challenges*>(s.gp);
+ChallengeField* challengeOf(RouteScript& s) {
+    return dynamic_cast<ChallengeField*>(s.gp);
 }
 
 // Runs `fn` with the challenge shift; nothing on any other shift.
-Op onShift(std::function<void(Level1_Challenges&, Aircraft&)> fn) {
+Op onShift(std::function<void(ChallengeField&, Aircraft&)> fn) {
     return op([fn = std::move(fn)](RouteScript& s) {
-        if (Level1_Challenges* g = challengeOf(s)) fn(*g, *s.p);
+        if (ChallengeField* g = challengeOf(s)) fn(*g, *s.p);
     });
 }
 
@@ -25,12 +26,12 @@ Op onShift(std::function<void(Level1_Challenges&, Aircraft&)> fn) {
 // A landed arrival past the crossing: it gives up the full length and
 // blocks only the stretch beyond the crossing.
 Op passCrossing(int runway) {
-    return onShift([runway](Level1_Challenges& g, Aircraft& a) {
+    return onShift([runway](ChallengeField& g, Aircraft& a) {
         if (runway == 6) {
-            Level1_Challenges::freeIfOwn(g.s06FullLengthInUse, a);
+            ChallengeField::freeIfOwn(g.s06FullLengthInUse, a);
             g.s06EastOf12InUse = a.arrayPos;
         } else {
-            Level1_Challenges::freeIfOwn(g.s12FullLengthInUse, a);
+            ChallengeField::freeIfOwn(g.s12FullLengthInUse, a);
             g.s12EastOf06InUse = a.arrayPos;
         }
     });
@@ -38,21 +39,21 @@ Op passCrossing(int runway) {
 
 // The runway exit; the full length too, for an aborted take-off.
 Op leaveRunway(int runway) {
-    return onShift([runway](Level1_Challenges& g, Aircraft& a) {
-        Level1_Challenges::freeIfOwn(runway == 6 ? g.s06EastOf12InUse : g.s12EastOf06InUse, a);
-        Level1_Challenges::freeIfOwn(runway == 6 ? g.s06FullLengthInUse : g.s12FullLengthInUse, a);
+    return onShift([runway](ChallengeField& g, Aircraft& a) {
+        ChallengeField::freeIfOwn(runway == 6 ? g.s06EastOf12InUse : g.s12EastOf06InUse, a);
+        ChallengeField::freeIfOwn(runway == 6 ? g.s06FullLengthInUse : g.s12FullLengthInUse, a);
     });
 }
 
 Op liftOffFrees(int runway) {
-    return onShift([runway](Level1_Challenges& g, Aircraft& a) {
-        Level1_Challenges::freeIfOwn(runway == 6 ? g.s06FullLengthInUse : g.s12FullLengthInUse, a);
+    return onShift([runway](ChallengeField& g, Aircraft& a) {
+        ChallengeField::freeIfOwn(runway == 6 ? g.s06FullLengthInUse : g.s12FullLengthInUse, a);
     });
 }
 
 // After lineUpPoint: a roll starting here is tested.
 Op rollTest(int runway) {
-    return onShift([runway](Level1_Challenges& g, Aircraft& a) {
+    return onShift([runway](ChallengeField& g, Aircraft& a) {
         if (a.takeoffClearanceGiven) g.occupancyTest(a, runway, false);
     });
 }
@@ -61,7 +62,7 @@ Op rollTest(int runway) {
 
 // Stand-1 turn of the south apron: one that found the apron full stops here.
 Op southStandOneTurn() {
-    return onShift([](Level1_Challenges& g, Aircraft& a) {
+    return onShift([](ChallengeField& g, Aircraft& a) {
         if (g.groundStop && g.apron1full) {
             a.implementFlightPlan(std::nullopt, std::nullopt, std::nullopt, 0.0, 240.0,
                                   std::nullopt);
@@ -71,7 +72,7 @@ Op southStandOneTurn() {
 }
 
 Op westStandOneTurn() {
-    return onShift([](Level1_Challenges& g, Aircraft& a) {
+    return onShift([](ChallengeField& g, Aircraft& a) {
         if (g.groundStop && g.apron2full) {
             a.implementFlightPlan(std::nullopt, std::nullopt, std::nullopt, 0.0, 350.0,
                                   std::nullopt);
@@ -81,7 +82,7 @@ Op westStandOneTurn() {
     });
 }
 
-bool overflowOpen(const Level1_Challenges* g) {
+bool overflowOpen(const ChallengeField* g) {
     return g && g->apron2overflow < 2 && g->groundStop;
 }
 
@@ -111,22 +112,23 @@ std::unique_ptr<RouteScript> makeChallengesRoute(int code) {
 // --- shared arrival rules ---
 
 template <class Base>
-Level1_Challenges* ChallengeArrival<Base>::challenge() const {
-    return dynamic_cast<Level1_Challenges*>(this->gp);
+ChallengeField* ChallengeArrival<Base>::challenge() const {
+    return dynamic_cast<ChallengeField*>(this->gp);
 }
 
 template <class Base>
 void ChallengeArrival<Base>::readyForTaxi() {
     // Nothing leaves during the ground stop: the aircraft stays "loading".
-    if (Level1_Challenges* g = challenge(); g && g->groundStop) return;
+    if (ChallengeField* g = challenge(); g && g->groundStop) return;
     Base::readyForTaxi();
 }
 
 template <class Base>
 void ChallengeArrival<Base>::parkOnApron1(int firstLeg) {
-    Level1_Challenges* g = challenge();
-    if (g && g->groundStop && g->apron1stand1 && g->apron1stand2 && g->apron1stand3 &&
-        g->apron1stand4) {
+    ChallengeField* g = challenge();
+    const Airfield* f = this->gp;
+    if (g && g->groundStop && f->apron1stand1 && f->apron1stand2 && f->apron1stand3 &&
+        f->apron1stand4) {
         // On to the stand-1 turn (already the current row), rolling on.
         this->p->hitTestCounter = firstLeg;
         return;
@@ -136,9 +138,10 @@ void ChallengeArrival<Base>::parkOnApron1(int firstLeg) {
 
 template <class Base>
 void ChallengeArrival<Base>::parkOnApron2(int firstLeg) {
-    Level1_Challenges* g = challenge();
-    if (g && g->groundStop && g->apron2stand1 && g->apron2stand2 && g->apron2stand3 &&
-        g->apron2stand4) {
+    ChallengeField* g = challenge();
+    const Airfield* f = this->gp;
+    if (g && g->groundStop && f->apron2stand1 && f->apron2stand2 && f->apron2stand3 &&
+        f->apron2stand4) {
         this->p->implementFlightPlan(firstLeg, std::nullopt, std::nullopt, std::nullopt, 350.0,
                                      std::nullopt);
         return;
@@ -180,8 +183,7 @@ void Arrival06_Challenges::build(Table& t) {
                                  a->hitTestCounter = 12;
                              },
                              true};
-    const Op countOverflow =
-        onShift([](Level1_Challenges& g, Aircraft&) { g.apron2overflow += 1; });
+    const Op countOverflow = onShift([](ChallengeField& g, Aircraft&) { g.apron2overflow += 1; });
     t.set({
         {4, point(680, 349), {fly({.speed = 0.7}), passCrossing(6)}, 5},
         {5,
@@ -198,7 +200,7 @@ void Arrival06_Challenges::build(Table& t) {
 void Arrival12_Challenges::build(Table& t) {
     Arrival12::build(t);
     const Op overflow = {[](RouteScript& s, int) {
-                             Level1_Challenges* g = challengeOf(s);
+                             ChallengeField* g = challengeOf(s);
                              if (!overflowOpen(g)) return;
                              s.p->hitTestCounter = 30;
                              g->apron2overflow += 1;

@@ -9,7 +9,7 @@
 
 #include "routes/level_1/routes_level1.h"
 
-class Level1_Challenges;
+class ChallengeField;
 
 // 0 Inactive, 1 Arrival06_Challenges .. 7 Departure36_Challenges (the order
 // of makeLevel1Route); any other code: Inactive.
@@ -24,7 +24,7 @@ class ChallengeArrival : public Base {
     void parkOnApron2(int firstLeg) override;
 
   protected:
-    Level1_Challenges* challenge() const;
+    ChallengeField* challenge() const;
 };
 
 class Arrival06_Challenges : public ChallengeArrival<Arrival06> {

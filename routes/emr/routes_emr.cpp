@@ -6,10 +6,9 @@
 #include <cmath>
 
 #include "aircraft/aircraft_emr.h"
+#include "aircraft/airfield.h"
 #include "common/sounds.h"
-#include "panel/control_panel.h"
 #include "platform/engine.h"
-#include "shift/level1_emr.h"
 
 using namespace route;
 
@@ -44,8 +43,8 @@ std::unique_ptr<RouteScript> makeEmrRoute(int code) {
 
 namespace {
 
-Level1_Emr* emr(RouteScript& s) {
-    return dynamic_cast<Level1_Emr*>(s.gp);
+EmergencyField* emr(RouteScript& s) {
+    return dynamic_cast<EmergencyField*>(s.gp);
 }
 
 Aircraft_Emr* emrAircraft(RouteScript& s) {
@@ -82,7 +81,7 @@ namespace route {
 Test closureCheckFirst(Test test) {
     Test wrapped = test;
     wrapped.fn = [test = std::move(test)](RouteScript& s) {
-        if (Level1_Emr* shift = emr(s)) {
+        if (EmergencyField* shift = emr(s)) {
             if (shift->southTerminalClosed) s.p->apron = 2;
             if (shift->westTerminalClosed) s.p->apron = 1;
         }
@@ -111,7 +110,7 @@ void Arrival12_Emr::build(Table& t) {
 }
 
 void Arrival12_Emr::parkOnApron2(int firstLeg) {
-    Level1_Emr* shift = emr(*this);
+    EmergencyField* shift = emr(*this);
     if (shift && shift->westTerminalClosed) {
         p->speed = 0;
         return;
@@ -120,7 +119,7 @@ void Arrival12_Emr::parkOnApron2(int firstLeg) {
 }
 
 void Arrival12_Emr::readyForTaxi() {
-    Level1_Emr* shift = emr(*this);
+    EmergencyField* shift = emr(*this);
     // Stays parked, still waiting (timerCalled kept), until the shift ends.
     if (shift && shift->westTerminalClosed && p && p->apron == 2) return;
     Arrival12::readyForTaxi();
@@ -153,7 +152,7 @@ void Arrival06_Emr_Fire::build(Table& t) {
     const Op startRescueWait =
         op([](RouteScript& s) { static_cast<Arrival06_Emr_Fire&>(s).rescueTimer->start(); });
     const Op callRescue = op([](RouteScript& s) {
-        if (Level1_Emr* shift = emr(s)) shift->callFireRescue();
+        if (EmergencyField* shift = emr(s)) shift->callFireRescue();
     });
     t.set({
         {1, unconditional(), {changeRunway()}, kByAction},
@@ -194,7 +193,7 @@ void Arrival06_Emr_Fire::build(Table& t) {
 
 void Arrival06_Emr_Wipeout::build(Table& t) {
     const Op crashProof = op([](RouteScript& s) {
-        if (Level1_Emr* shift = emr(s)) shift->startCrashProof();
+        if (EmergencyField* shift = emr(s)) shift->startCrashProof();
     });
     // Its run across the south apron passes close to the stands and the
     // taxi lanes: none of their traffic may be set off.

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "aircraft/aircraft_emr.h"
 #include "routes/level_1/routes_level1.h"
 
 // 0 Inactive, 1 Arrival06_Emr, 2 Arrival12_Emr, 3 Departure06_Emr,
@@ -43,7 +44,7 @@ class Departure36_Emr : public Departure36 {};
 
 // Engine fire: lands on 06, stops on the runway for a 90 s rescue, then taxis
 // in as a runway-06 arrival.
-class Arrival06_Emr_Fire : public ArrivalScript {
+class Arrival06_Emr_Fire : public ArrivalScript, public FireRoute {
   public:
     static constexpr double kRescueMs = 90000;
     plat::Timer* rescueTimer = nullptr;
@@ -51,7 +52,7 @@ class Arrival06_Emr_Fire : public ArrivalScript {
     // End of the rescue wait.
     void rescueComplete();
     // The burning aircraft left play on the ground: the wait ends unheard.
-    void rescueCancelled();
+    void rescueCancelled() override;
 
   protected:
     void setUp() override;

@@ -6,7 +6,7 @@
 #include "routes/level_1/routes_level1.h"
 
 #include "aircraft/aircraft.h"
-#include "shift/level1.h"
+#include "aircraft/airfield.h"
 
 using namespace route;
 

@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "aircraft/aircraft.h"
-#include "shift/level1.h"
+#include "aircraft/airfield.h"
 
 using namespace route;
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "aircraft/aircraft.h"
+#include "aircraft/airfield.h"
 #include "common/delegate.h"
-#include "shift/level1.h"
 
 void ParallelArrival::parkSmallStand(int stand1Leg) {
     if (gp->apron3stand1 && gp->apron3stand2) return holdAtApron(3);

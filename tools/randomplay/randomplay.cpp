@@ -112,7 +112,7 @@ std::string describeOne(const Aircraft* a) {
 // The aircraft, and the chain of those it gives way to.
 std::string describe(const Aircraft* a) {
     std::string s = describeOne(a);
-    const Level1* shift = a->shift();
+    const Airfield* shift = a->shift();
     std::set<const Aircraft*> seen{a};
     while (shift && a->stopForTraffic >= 0 &&
            a->stopForTraffic < static_cast<int>(shift->aircraftArray.size())) {
@@ -278,7 +278,7 @@ class Player {
         const std::vector<Aircraft*>& from = !waiting.empty() && chance() < 0.7 ? waiting : inPlay;
         Aircraft* a = from[pick(static_cast<int>(from.size()))];
         a->showPanel();
-        if (!a->panelIsOpen() || !a->controlPanel()) return;
+        if (!a->panelIsOpen() || !panelOf(a)) return;
         panelFor_ = a;
         pressAt_ = frame_ + 5 + pick(40);
     }
@@ -286,7 +286,7 @@ class Player {
     void press() {
         Aircraft* a = panelFor_;
         panelFor_ = nullptr;
-        ControlPanel* cp = a->panelIsOpen() ? a->controlPanel() : nullptr;
+        ControlPanel* cp = a->panelIsOpen() ? panelOf(a) : nullptr;
         if (!cp || cp->closed()) return;
         using Click = void (ControlPanel::*)();
         struct Button {

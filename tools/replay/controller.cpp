@@ -25,7 +25,7 @@ void ScriptedController::everyFrame() {
 // starts with `key` (the taxi keys name their runway).
 void ScriptedController::give(Aircraft* a, const std::string& key) {
     a->showPanel();
-    ControlPanel* cp = a->panelIsOpen() ? a->controlPanel() : nullptr;
+    ControlPanel* cp = a->panelIsOpen() ? panelOf(a) : nullptr;
     if (!cp) return;
     const struct {
         plat::ArtItem* b;
