@@ -2,6 +2,9 @@
 // route switches and the checkpoint steps the route scripts take.
 #include "aircraft/aircraft.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "aircraft/airfield.h"
 #include "common/delegate.h"
 #include "platform/engine.h"
@@ -99,7 +102,8 @@ const SpawnRow kSpawnRows[] = {
 
 }  // namespace
 
-Aircraft::Aircraft(Sounds* sounds) : sounds(sounds) {
+Aircraft::Aircraft(Sounds* sounds, const AircraftTables& tables)
+    : sounds(sounds), shadowDist(tables.shadowDist), tables_(tables) {
     // Only the marker and the panel take clicks; the rest lets them through.
     mouseEnabled = false;
 }
@@ -154,36 +158,14 @@ void Aircraft::explosionFrame() {
 
 // --- tables ---
 
-const SpawnRow* Aircraft::findSpawnRow(std::span<const SpawnRow> rows, int code) {
-    for (const SpawnRow& row : rows)
-        if (row.code == code) return &row;
-    return nullptr;
-}
+namespace {
 
-const SpawnRow* Aircraft::spawnRow(int code) const {
-    return findSpawnRow(kSpawnRows, code);
-}
-
-const char* Aircraft::routeRunway(int code) const {
-    switch (code) {
-        case 1:
-        case 3:
-        case 4:
-            return "06";
-        case 2:
-        case 5:
-            return "12";
-        case 6:
-        case 7:
-            return "36";
-        default:
-            return nullptr;
-    }
-}
-
-const std::vector<RunwayChangeRow>& Aircraft::runwayChangeTable() const {
+AircraftTables makeCrossingEast() {
     using R = RunwayChangeRow;
-    static const std::vector<RunwayChangeRow> rows = {
+    AircraftTables t;
+    t.spawns.assign(std::begin(kSpawnRows), std::end(kSpawnRows));
+    t.routeRunways = {{1, "06"}, {3, "06"}, {4, "06"}, {2, "12"}, {5, "12"}, {6, "36"}, {7, "36"}};
+    t.runwayChanges = {
         {.state = "breakOffFrom06",
          .px = 494,
          .py = 356,
@@ -239,29 +221,17 @@ const std::vector<RunwayChangeRow>& Aircraft::runwayChangeTable() const {
          .next = "establishingFinal06",
          .heading = 60},
     };
-    return rows;
-}
-
-const std::vector<BreakOffRow>& Aircraft::breakOffTable() const {
-    static const std::vector<BreakOffRow> rows = {
+    t.breakOffs = {
         {"06arrival", 258, 289, "breakOffFrom06"},
         {"12arrival", 287, 424, "breakOffFrom12"},
     };
-    return rows;
-}
-
-const std::vector<AbortRow>& Aircraft::abortTable() const {
-    static const std::vector<AbortRow> rows = {
+    t.aborts = {
         {"06departure", 1, "06arrival", 0.01, 5, 498, 273},
         {"06departureApron2", 1, "06arrival", 0.01, 5, 498, 273},
         {"12departure", 2, "12arrival", 0.01, 5, 498, 273},
         {"36departure", 6, "36arrival", 0.006, 6, 498, 273},
     };
-    return rows;
-}
-
-const std::vector<PayRow>& Aircraft::payTable() const {
-    static const std::vector<PayRow> rows = [] {
+    t.pay = [] {
         struct Stand {
             const char* stand;
             double departure, arr06, arr12, arr36;  // 0: no entry
@@ -285,16 +255,42 @@ const std::vector<PayRow>& Aircraft::payTable() const {
         }
         return out;
     }();
-    return rows;
+    t.slowJetPlans = {"06arrival", "12arrival"};
+    t.climbPlans = {"06departure", "06departureApron2", "12departure", "36departure", "goAround"};
+    return t;
+}
+
+}  // namespace
+
+const AircraftTables& crossingEastAircraft() {
+    static const AircraftTables t = makeCrossingEast();
+    return t;
+}
+
+const SpawnRow* Aircraft::spawnRow(int code) const {
+    for (const SpawnRow& row : tables_.spawns)
+        if (row.code == code) return &row;
+    return nullptr;
+}
+
+const char* Aircraft::routeRunway(int code) const {
+    for (const auto& [routeCode, runway] : tables_.routeRunways)
+        if (routeCode == code) return runway;
+    return nullptr;
 }
 
 bool Aircraft::slowJetBonus(const std::string& plan) const {
-    return plan == "06arrival" || plan == "12arrival";
+    return std::ranges::find(tables_.slowJetPlans, plan) != tables_.slowJetPlans.end();
 }
 
 bool Aircraft::isClimbPlan(const std::string& plan) const {
-    return plan == "06departure" || plan == "06departureApron2" || plan == "12departure" ||
-           plan == "36departure" || plan == "goAround";
+    return std::ranges::find(tables_.climbPlans, plan) != tables_.climbPlans.end();
+}
+
+double Aircraft::glideFactor() const {
+    for (const auto& [plan, factor] : tables_.planGlideFactors)
+        if (flightPlan == plan) return factor;
+    return tables_.glideFactor;
 }
 
 std::unique_ptr<FlightRoute> Aircraft::createRoute(int code) {

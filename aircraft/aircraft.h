@@ -6,8 +6,8 @@
 
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/display.h"
@@ -83,10 +83,44 @@ struct PayRow {
     double ms;
 };
 
+// What one airport flow and mode gives its aircraft: the tables of its
+// flights and the few numbers its rules read.
+struct AircraftTables {
+    std::vector<SpawnRow> spawns;
+    // The runway reference a route switch to a flight-plan code sets; codes
+    // not listed keep it.
+    std::vector<std::pair<int, const char*>> routeRunways;
+    std::vector<RunwayChangeRow> runwayChanges;
+    std::vector<BreakOffRow> breakOffs;
+    std::vector<AbortRow> aborts;
+    std::vector<PayRow> pay;
+    // Arrivals whose slow jets earn 13 s more; plans that climb.
+    std::vector<std::string> slowJetPlans;
+    std::vector<std::string> climbPlans;
+    // Glide path: altitude per pixel from the threshold, and plans that
+    // descend at their own rate.
+    double glideFactor = 1.5;
+    std::vector<std::pair<std::string, double>> planGlideFactors;
+    // The count of taxi requests above which the repeat form is shown and spoken.
+    int taxiRepeatAfter = 3;
+    // Panel placement bands: x from 300 / mid / 700, y from 160 / mid / 571.
+    double panelBandMidX = 500;
+    double panelBandMidY = 362.5;
+    double stageTopY = 30;
+    double baseLegHeading = 270;
+    double shadowDist = 0.1;
+};
+
+// The crossing-runway airport in east flow, the tables every other flow starts from.
+const AircraftTables& crossingEastAircraft();
+
 class Aircraft : public plat::Sprite {
   public:
-    explicit Aircraft(Sounds* sounds);
+    explicit Aircraft(Sounds* sounds, const AircraftTables& tables = crossingEastAircraft());
     ~Aircraft() override;
+
+    // This flow's tables, as the aircraft reads them.
+    const AircraftTables& tables() const { return tables_; }
 
     void onAddedToStage() override;
     Airfield* shift() const { return p; }
@@ -241,26 +275,17 @@ class Aircraft : public plat::Sprite {
     std::unique_ptr<FlightRoute> createRoute(int code);
     std::unique_ptr<FlightPanel> createPanel();
 
-    // --- this flow's tables and rules ---
-    virtual const SpawnRow* spawnRow(int code) const;
+    // --- read from this flow's tables ---
+    const SpawnRow* spawnRow(int code) const;
     // Runway reference set by changeFlightPlan; none keeps it.
-    virtual const char* routeRunway(int code) const;
-    virtual const std::vector<RunwayChangeRow>& runwayChangeTable() const;
-    virtual const std::vector<BreakOffRow>& breakOffTable() const;
-    virtual const std::vector<AbortRow>& abortTable() const;
-    virtual const std::vector<PayRow>& payTable() const;
-    virtual bool slowJetBonus(const std::string& plan) const;
-    virtual bool isClimbPlan(const std::string& plan) const;
-    virtual double glideFactor() const { return 1.5; }
+    const char* routeRunway(int code) const;
+    bool slowJetBonus(const std::string& plan) const;
+    bool isClimbPlan(const std::string& plan) const;
+    double glideFactor() const;
+
+    // --- the rules a flow or mode changes ---
     // Touchdown on the glide path (altitude below 10).
     virtual void touchDown();
-    // The count of taxi requests above which the repeat form is shown and spoken.
-    virtual int taxiRepeatAfter() const { return 3; }
-    // Panel placement bands: x from 300 / mid / 700, y from 160 / mid / 571.
-    virtual double panelBandMidX() const { return 500; }
-    virtual double panelBandMidY() const { return 362.5; }
-    virtual double stageTopY() const { return 30; }
-    virtual double baseLegHeading() const { return 270; }
     // Runs right after a new panel is added, before the aircraft is raised.
     virtual void afterPanelAdded() {}
     // Runs after a take-off roll started at once on clearance.
@@ -270,8 +295,6 @@ class Aircraft : public plat::Sprite {
     virtual void afterMarkerPlaced() {}
 
     // Helpers.
-    // The row of `code` in a flow's spawn table; nullptr when it has none.
-    static const SpawnRow* findSpawnRow(std::span<const SpawnRow> rows, int code);
     // The taxi start every flow shares: jets on aprons 1 and 2 push back
     // slowly, the light traffic rolls forward.
     void startTaxiing();
@@ -291,6 +314,7 @@ class Aircraft : public plat::Sprite {
     plat::Ms clockNow() const;
 
   private:
+    const AircraftTables& tables_;
     void explosionFrame();
     // The steps of setFlightPlan, in their order.
     void endPreviousFlight();

@@ -1,5 +1,7 @@
 #include "aircraft/aircraft2.h"
 
+#include <iterator>
+
 namespace {
 
 // Spawn values of the crossing-runway airport in west flow.
@@ -69,31 +71,12 @@ const SpawnRow kSpawnRows[] = {
      .downwind = true},
 };
 
-}  // namespace
-
-const SpawnRow* Aircraft2::spawnRow(int code) const {
-    return findSpawnRow(kSpawnRows, code);
-}
-
-const char* Aircraft2::routeRunway(int code) const {
-    switch (code) {
-        case 1:
-        case 5:
-            return "30";
-        case 2:
-        case 3:
-            return "24";
-        case 6:
-        case 7:
-            return "18";
-        default:
-            return nullptr;
-    }
-}
-
-const std::vector<RunwayChangeRow>& Aircraft2::runwayChangeTable() const {
+AircraftTables makeCrossingWest() {
     using R = RunwayChangeRow;
-    static const std::vector<RunwayChangeRow> rows = {
+    AircraftTables t;
+    t.spawns.assign(std::begin(kSpawnRows), std::end(kSpawnRows));
+    t.routeRunways = {{1, "30"}, {5, "30"}, {2, "24"}, {3, "24"}, {6, "18"}, {7, "18"}};
+    t.runwayChanges = {
         {.state = "breakOffFrom24",
          .px = 254,
          .py = 363,
@@ -149,28 +132,16 @@ const std::vector<RunwayChangeRow>& Aircraft2::runwayChangeTable() const {
          .next = "establishingFinal24",
          .heading = 240},
     };
-    return rows;
-}
-
-const std::vector<BreakOffRow>& Aircraft2::breakOffTable() const {
-    static const std::vector<BreakOffRow> rows = {
+    t.breakOffs = {
         {"24arrival", 680, 460, "breakOffFrom24"},
         {"30arrival", 680, 269, "breakOffFrom30"},
     };
-    return rows;
-}
-
-const std::vector<AbortRow>& Aircraft2::abortTable() const {
-    static const std::vector<AbortRow> rows = {
+    t.aborts = {
         {"24departure", 1, "24arrival", 0.01, 5, 317, 328},
         {"30departure", 2, "30arrival", 0.01, 5, 310, 394},
         {"18departure", 6, "18arrival", 0.006, 6, 362, 230},
     };
-    return rows;
-}
-
-const std::vector<PayRow>& Aircraft2::payTable() const {
-    static const std::vector<PayRow> rows = [] {
+    t.pay = [] {
         struct Stand {
             const char* stand;
             double departure, arrival;
@@ -197,17 +168,21 @@ const std::vector<PayRow>& Aircraft2::payTable() const {
         }
         return out;
     }();
-    return rows;
+    t.slowJetPlans = {"24arrival", "30arrival"};
+    t.climbPlans = {"24departure", "30departure", "18departure", "goAround"};
+    t.glideFactor = 1.75;
+    t.taxiRepeatAfter = 2;
+    return t;
 }
 
-bool Aircraft2::slowJetBonus(const std::string& plan) const {
-    return plan == "24arrival" || plan == "30arrival";
+}  // namespace
+
+const AircraftTables& crossingWestAircraft() {
+    static const AircraftTables t = makeCrossingWest();
+    return t;
 }
 
-bool Aircraft2::isClimbPlan(const std::string& plan) const {
-    return plan == "24departure" || plan == "30departure" || plan == "18departure" ||
-           plan == "goAround";
-}
+Aircraft2::Aircraft2(Sounds* sounds) : Aircraft(sounds, crossingWestAircraft()) {}
 
 void Aircraft2::touchDown() {
     // A jet that passed its approach gate without meeting it (after a late

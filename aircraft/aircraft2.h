@@ -5,9 +5,11 @@
 
 #include "aircraft/aircraft.h"
 
+const AircraftTables& crossingWestAircraft();
+
 class Aircraft2 : public Aircraft {
   public:
-    using Aircraft::Aircraft;
+    explicit Aircraft2(Sounds* sounds);
 
     // runway: 24, 30 or 18; any other value keeps the plan.
     void commenceTaxi(std::optional<int> runway) override;
@@ -15,15 +17,5 @@ class Aircraft2 : public Aircraft {
     void crossRunway() override;
 
   protected:
-    const SpawnRow* spawnRow(int code) const override;
-    const char* routeRunway(int code) const override;
-    const std::vector<RunwayChangeRow>& runwayChangeTable() const override;
-    const std::vector<BreakOffRow>& breakOffTable() const override;
-    const std::vector<AbortRow>& abortTable() const override;
-    const std::vector<PayRow>& payTable() const override;
-    bool slowJetBonus(const std::string& plan) const override;
-    bool isClimbPlan(const std::string& plan) const override;
-    double glideFactor() const override { return 1.75; }
     void touchDown() override;
-    int taxiRepeatAfter() const override { return 2; }
 };

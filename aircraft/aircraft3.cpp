@@ -29,6 +29,23 @@ const StandPay kStandPay[] = {
     {"apron3stand2", "apron3stand1", 32000, 120000, 2},
 };
 
+// What the aircraft's tables take from the flow's runways and plans.
+void fillBase(ParallelAircraftTable& t) {
+    AircraftTables& b = t.base;
+    // An arrival holds the other main runway until the panel names its own.
+    b.routeRunways = {{1, t.runways[1]}, {5, t.runways[1]}, {2, t.runways[0]},
+                      {3, t.runways[0]}, {6, t.runways[2]}, {7, t.runways[2]}};
+    b.slowJetPlans = {t.firstArrival, t.secondArrival};
+    b.climbPlans = {t.departures.begin(), t.departures.end()};
+    b.climbPlans.push_back("goAround");
+    b.glideFactor = 1.75;
+    b.planGlideFactors = {{t.smallArrival, 3}};
+    b.taxiRepeatAfter = 1;
+    b.panelBandMidX = 605;
+    b.panelBandMidY = 280;
+    b.stageTopY = 40;
+}
+
 std::vector<PayRow> payRows(const ParallelAircraftTable& t) {
     const char* arrivals[3] = {t.firstArrival, t.secondArrival, t.smallArrival};
     std::vector<PayRow> out;
@@ -45,7 +62,7 @@ std::vector<PayRow> payRows(const ParallelAircraftTable& t) {
 ParallelAircraftTable makeEast() {
     ParallelAircraftTable t;
     t.west = false;
-    t.spawns = {
+    t.base.spawns = {
         {.code = 0,
          .x = -100,
          .y = -100,
@@ -118,21 +135,22 @@ ParallelAircraftTable makeEast() {
     };
     t.handOverApron2 = {"", 2, "04rarrival", 0, 0, 220};
     t.handOverOther = {"", 1, "04larrival", 0, 0, 220};
-    t.aborts = {
+    t.base.aborts = {
         {"04ldeparture", 1, "04larrival", 0.01, 5, 0, 0, 40},
         {"04rdeparture", 2, "04rarrival", 0.01, 5, 0, 0, 40},
         {"09departure", 6, "09arrival", 0.006, 6, 0, 0, 90},
     };
-    t.pay = payRows(t);
-    t.shadowDist = 0.1;
-    t.baseLegHeading = 270;  // no downwind choices on runway 09
+    t.base.pay = payRows(t);
+    fillBase(t);
+    t.base.shadowDist = 0.1;
+    t.base.baseLegHeading = 270;  // no downwind choices on runway 09
     return t;
 }
 
 ParallelAircraftTable makeWest() {
     ParallelAircraftTable t;
     t.west = true;
-    t.spawns = {
+    t.base.spawns = {
         {.code = 0,
          .x = -100,
          .y = -100,
@@ -205,14 +223,15 @@ ParallelAircraftTable makeWest() {
     };
     t.handOverApron2 = {"", 1, "22larrival", 0, 0, 40};
     t.handOverOther = {"", 2, "22rarrival", 0, 0, 40};
-    t.aborts = {
+    t.base.aborts = {
         {"22ldeparture", 1, "22larrival", 0.01, 5, 0, 0, 220},
         {"22rdeparture", 2, "22rarrival", 0.01, 5, 0, 0, 220},
         {"27departure", 6, "27arrival", 0.006, 6, 0, 0, 270},
     };
-    t.pay = payRows(t);
-    t.shadowDist = -0.1;
-    t.baseLegHeading = 180;
+    t.base.pay = payRows(t);
+    fillBase(t);
+    t.base.shadowDist = -0.1;
+    t.base.baseLegHeading = 180;
     return t;
 }
 
@@ -231,48 +250,9 @@ const ParallelAircraftTable& aircraft4Table() {
 Aircraft3::Aircraft3(Sounds* sounds) : Aircraft3(sounds, aircraft3Table()) {}
 
 Aircraft3::Aircraft3(Sounds* sounds, const ParallelAircraftTable& flow)
-    : Aircraft(sounds), flow_(flow) {
-    shadowDist = flow.shadowDist;
-}
+    : Aircraft(sounds, flow.base), flow_(flow) {}
 
 Aircraft4::Aircraft4(Sounds* sounds) : Aircraft3(sounds, aircraft4Table()) {}
-
-// --- tables ---
-
-const SpawnRow* Aircraft3::spawnRow(int code) const {
-    return findSpawnRow(flow_.spawns, code);
-}
-
-const char* Aircraft3::routeRunway(int code) const {
-    // An arrival holds the other main runway until the panel names its own.
-    switch (code) {
-        case 1:
-        case 5:
-            return flow_.runways[1];
-        case 2:
-        case 3:
-            return flow_.runways[0];
-        case 6:
-        case 7:
-            return flow_.runways[2];
-        default:
-            return nullptr;
-    }
-}
-
-bool Aircraft3::slowJetBonus(const std::string& plan) const {
-    return plan == flow_.firstArrival || plan == flow_.secondArrival;
-}
-
-bool Aircraft3::isClimbPlan(const std::string& plan) const {
-    for (const char* d : flow_.departures)
-        if (plan == d) return true;
-    return plan == "goAround";
-}
-
-double Aircraft3::glideFactor() const {
-    return flightPlan == flow_.smallArrival ? 3 : 1.75;
-}
 
 // --- flight plans ---
 

@@ -23,8 +23,10 @@ struct PlanSwitchRow {
 
 // What the two flows of this airport change of the aircraft.
 struct ParallelAircraftTable {
+    // What every aircraft reads (spawns, aborts, pay, ...), filled in from
+    // the fields below where they follow from them.
+    AircraftTables base;
     bool west = false;
-    std::vector<SpawnRow> spawns;
     // Code-2 arrivals enter at one of these, nearest the threshold first.
     std::array<plat::Point, 5> secondRunwayEntries;
     const char* firstArrival;               // "04larrival"
@@ -35,10 +37,6 @@ struct ParallelAircraftTable {
     std::vector<PlanSwitchRow> runwayChanges;
     // changeApron: the route for apron 2, and for any other apron.
     PlanSwitchRow handOverApron2, handOverOther;
-    std::vector<AbortRow> aborts;
-    std::vector<PayRow> pay;
-    double shadowDist = 0.1;
-    double baseLegHeading = 270;
 };
 
 const ParallelAircraftTable& aircraft3Table();
@@ -73,19 +71,8 @@ class Aircraft3 : public Aircraft {
   protected:
     Aircraft3(Sounds* sounds, const ParallelAircraftTable& flow);
 
-    const SpawnRow* spawnRow(int code) const override;
-    const char* routeRunway(int code) const override;
-    const std::vector<AbortRow>& abortTable() const override { return flow_.aborts; }
-    const std::vector<PayRow>& payTable() const override { return flow_.pay; }
-    bool slowJetBonus(const std::string& plan) const override;
-    bool isClimbPlan(const std::string& plan) const override;
-    double glideFactor() const override;
     void touchDown() override;
-    int taxiRepeatAfter() const override { return 1; }
-    double panelBandMidX() const override { return 605; }
-    double panelBandMidY() const override { return 280; }
-    double stageTopY() const override { return 40; }
-    double baseLegHeading() const override { return flow_.baseLegHeading; }
+
     void afterPanelAdded() override;
 
   private:

@@ -1,5 +1,7 @@
 #include "aircraft/aircraft_emr.h"
 
+#include <iterator>
+
 #include "aircraft/airfield.h"
 
 namespace {
@@ -65,17 +67,23 @@ const SpawnRow kEmergencyRows[] = {
      .startClock = true},
 };
 
+AircraftTables makeEmergency() {
+    AircraftTables t = crossingEastAircraft();
+    t.spawns.insert(t.spawns.end(), std::begin(kEmergencyRows), std::end(kEmergencyRows));
+    return t;
+}
+
 }  // namespace
 
-Aircraft_Emr::Aircraft_Emr(Sounds* sounds) : Aircraft(sounds) {}
+const AircraftTables& emergencyAircraft() {
+    static const AircraftTables t = makeEmergency();
+    return t;
+}
+
+Aircraft_Emr::Aircraft_Emr(Sounds* sounds) : Aircraft(sounds, emergencyAircraft()) {}
 
 EmergencyField* Aircraft_Emr::emrShift() const {
     return dynamic_cast<EmergencyField*>(p);
-}
-
-const SpawnRow* Aircraft_Emr::spawnRow(int code) const {
-    if (const SpawnRow* row = findSpawnRow(kEmergencyRows, code)) return row;
-    return Aircraft::spawnRow(code);
 }
 
 void Aircraft_Emr::setFlightPlan(int code) {

@@ -35,6 +35,9 @@ class FireRoute {
     virtual void rescueCancelled() = 0;
 };
 
+// The east-flow tables with the four emergency flight plans.
+const AircraftTables& emergencyAircraft();
+
 class Aircraft_Emr : public Aircraft {
   public:
     explicit Aircraft_Emr(Sounds* sounds);
@@ -69,7 +72,6 @@ class Aircraft_Emr : public Aircraft {
     void stopSmoke();
 
   protected:
-    const SpawnRow* spawnRow(int code) const override;
     void afterBodyPlaced() override;
     void afterMarkerPlaced() override;
 

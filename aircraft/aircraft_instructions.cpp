@@ -202,13 +202,13 @@ void Aircraft::shortenDownwindLeg() {
 
 void Aircraft::turnBaseLeg() {
     downwindState = "null";
-    implementFlightPlan(2, std::nullopt, std::nullopt, std::nullopt, baseLegHeading(),
+    implementFlightPlan(2, std::nullopt, std::nullopt, std::nullopt, tables_.baseLegHeading,
                         std::nullopt);
     refreshOpenPanel();
 }
 
 void Aircraft::abortTakeOff() {
-    for (const AbortRow& row : abortTable()) {
+    for (const AbortRow& row : tables_.aborts) {
         if (flightPlan != row.plan) continue;
         changeFlightPlan(row.code, posX, posY, row.speed, row.arrivalPlan, "committedToLand",
                          heading, altitude, row.thldX, row.thldY);
@@ -223,7 +223,7 @@ void Aircraft::abortTakeOff() {
 void Aircraft::changeRunways() {
     if (flightPhase == "committedToLand") return;
     hitTestCounter = 1;
-    for (const BreakOffRow& row : breakOffTable()) {
+    for (const BreakOffRow& row : tables_.breakOffs) {
         if (flightPlan != row.plan) continue;
         headingAssigned = DelegateClass::directPoint(body, row.px, row.py);
         changingRunwayStatus = row.state;
@@ -232,7 +232,7 @@ void Aircraft::changeRunways() {
 }
 
 void Aircraft::changeRunway() {
-    for (const RunwayChangeRow& row : runwayChangeTable()) {
+    for (const RunwayChangeRow& row : tables_.runwayChanges) {
         if (changingRunwayStatus != row.state) continue;
         const int bearing = DelegateClass::directPoint(body, row.px, row.py);
         const bool passed = row.above ? bearing > row.bound : bearing < row.bound;

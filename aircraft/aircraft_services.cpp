@@ -36,7 +36,7 @@ void Aircraft::showPanel() {
     const double halfH = panel->height / 2;
     if (posX < 300)
         panel->x = posX + halfW;
-    else if (posX < panelBandMidX())
+    else if (posX < tables_.panelBandMidX)
         panel->x = posX - halfW;
     else if (posX < 700)
         panel->x = posX + halfW;
@@ -44,7 +44,7 @@ void Aircraft::showPanel() {
         panel->x = posX - halfW;
     if (posY < 160)
         panel->y = posY + halfH;
-    else if (posY < panelBandMidY())
+    else if (posY < tables_.panelBandMidY)
         panel->y = posY - halfH;
     else if (posY < 571)
         panel->y = posY + halfH;
@@ -66,7 +66,7 @@ void Aircraft::showRequestingTaxiSymbol(const std::string& side) {
         requestingTaxiSymbol->y = posY;
         requestingTaxiSymbol->gotoAndStop(side == "left" ? 1 : 2);
     }
-    if (count > taxiRepeatAfter()) {
+    if (count > tables_.taxiRepeatAfter) {
         if (requestingTaxiSymbol) requestingTaxiSymbol->gotoAndStop(3);
         if (sounds && !(p && p->paused)) sounds->pilotReply(ident, "requestingTaxi", std::nullopt);
     }
@@ -106,7 +106,7 @@ void Aircraft::cancelAircraftSound() {
 }
 
 void Aircraft::setScore() {
-    for (const PayRow& row : payTable()) {
+    for (const PayRow& row : tables_.pay) {
         if (flightPlan == row.plan && parkingSpot == row.stand) {
             shortestElapsedTime = row.ms;
             break;
@@ -121,7 +121,7 @@ void Aircraft::setScore() {
 }
 
 void Aircraft::checkStageBoundaries() {
-    if (posX > 1000 || posX < 0 || posY > 725 || posY < stageTopY()) deletePlane();
+    if (posX > 1000 || posX < 0 || posY > 725 || posY < tables_.stageTopY) deletePlane();
 }
 
 void Aircraft::explosionComplete() {

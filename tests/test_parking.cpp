@@ -427,7 +427,7 @@ TEST_P(ParkingTest, ArrivalParksAndItsDepartureLeaves) {
     if (&flow == &kParallelEast || &flow == &kParallelWest) {
         const bool west = &flow == &kParallelWest;
         if (c.stand == (west ? "apron2stand3" : "apron1stand2")) {
-            const SpawnRow& spawn = (west ? aircraft4Table() : aircraft3Table()).spawns[3];
+            const SpawnRow& spawn = (west ? aircraft4Table() : aircraft3Table()).base.spawns[3];
             EXPECT_NEAR(a->posX, spawn.x, west ? 3.5 : 1.0);
             EXPECT_NEAR(a->posY, spawn.y, west ? 3.5 : 1.0);
             EXPECT_EQ(a->heading, spawn.heading);
