@@ -22,6 +22,7 @@ constexpr double kFallbackIntensityMs = 24000;
 ShiftTable makeLevel1Table() {
     using A = StageAction;
     ShiftTable t;
+    t.makeAircraft = makeAircraftOf<Aircraft>;
     t.makeRoute = makeLevel1Route;
     t.makePanel = makePanelFor<ControlPanel>;
     t.initialFlights = {{1, "", 0},
@@ -95,7 +96,8 @@ int& Level1::taxiRequestsShown() {
 }
 
 std::unique_ptr<Aircraft> Level1::createAircraft() {
-    return std::make_unique<Aircraft>(sounds);
+    const ShiftTable& t = table();
+    return t.makeAircraft ? t.makeAircraft(sounds) : std::make_unique<Aircraft>(sounds);
 }
 
 // --- set-up ---

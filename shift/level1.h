@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "aircraft/aircraft.h"
 #include "aircraft/airfield.h"
 #include "platform/display.h"
 #include "shift/conflict_check.h"
@@ -66,6 +67,8 @@ struct InitialFlight {
 
 // What one airport flow and mode changes of the shared shift.
 struct ShiftTable {
+    // The aircraft class of the flow (it brings the aircraft's own tables).
+    std::unique_ptr<Aircraft> (*makeAircraft)(Sounds* sounds) = nullptr;
     // The route script of a flight-plan code, and the control panel, of the
     // flow's aircraft.
     std::function<std::unique_ptr<FlightRoute>(int code)> makeRoute;
@@ -94,6 +97,12 @@ struct ShiftTable {
     std::pair<std::string, std::string> dayComing{"neutral",
                                                   "Wake up!  Here comes the morning rush hour."};
 };
+
+// An aircraft of class A, for ShiftTable::makeAircraft.
+template <class A>
+std::unique_ptr<Aircraft> makeAircraftOf(Sounds* sounds) {
+    return std::make_unique<A>(sounds);
+}
 
 // The table of this shift (crossing-runway airport, east flow).
 const ShiftTable& level1Table();
@@ -177,8 +186,8 @@ class Level1 : public Airfield {
     bool ended() const { return ended_; }
 
   protected:
-    // The aircraft class of this airport flow and mode.
-    virtual std::unique_ptr<Aircraft> createAircraft();
+    // An aircraft of this airport flow and mode, for the pool.
+    std::unique_ptr<Aircraft> createAircraft();
     // The tables of this airport flow and mode.
     virtual const ShiftTable& table() const { return level1Table(); }
     // Starts the explosion of a colliding pair (both within 16 px, inside the box).

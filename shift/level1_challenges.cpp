@@ -32,6 +32,7 @@ const char* const kSeparationText =
 
 ShiftTable makeTable(bool groundStop) {
     ShiftTable t;
+    t.makeAircraft = makeAircraftOf<Aircraft_Challenges>;
     t.makeRoute = makeChallengesRoute;
     t.makePanel = makePanelFor<ControlPanel_Challenges>;
     t.background = "Level1_Challenges_bg";
@@ -172,14 +173,14 @@ Level1_Challenges::Level1_Challenges(const RunState& run)
     smallJetsTurnedOn = true;
 }
 
-const ShiftTable& Level1_Challenges::table() const {
+const ShiftTable& level1ChallengesTable(bool groundStop) {
     static const ShiftTable normal = makeTable(false);
     static const ShiftTable stopped = makeTable(true);
-    return mode_ == kGroundStop ? stopped : normal;
+    return groundStop ? stopped : normal;
 }
 
-std::unique_ptr<Aircraft> Level1_Challenges::createAircraft() {
-    return std::make_unique<Aircraft_Challenges>(sounds);
+const ShiftTable& Level1_Challenges::table() const {
+    return level1ChallengesTable(mode_ == kGroundStop);
 }
 
 void Level1_Challenges::onAddedToStage() {

@@ -60,6 +60,9 @@ class CountdownTimer : public plat::ArtItem {
     bool started_ = false, running_ = false, complete_ = false;
 };
 
+// The table of the challenge shift; the ground stop opens with arrivals only.
+const ShiftTable& level1ChallengesTable(bool groundStop);
+
 class Level1_Challenges : public Level1, public ChallengeField {
   public:
     static constexpr int kHowLong = 1;
@@ -96,7 +99,6 @@ class Level1_Challenges : public Level1, public ChallengeField {
     double gameDurationMs() const { return gameDurationInSeconds; }
 
   protected:
-    std::unique_ptr<Aircraft> createAircraft() override;
     const ShiftTable& table() const override;
 
   private:

@@ -13,6 +13,7 @@ namespace {
 
 ShiftTable makeLevel1EmrTable() {
     ShiftTable t = level1Table();
+    t.makeAircraft = makeAircraftOf<Aircraft_Emr>;
     t.makeRoute = makeEmrRoute;
     t.makePanel = makePanelFor<ControlPanel_Emr>;
     t.background = "Level1_Emr_bg";
@@ -53,10 +54,6 @@ Level1_Emr::Level1_Emr(const RunState& run) : Level1(run) {
     this->timerInstance = 10;
     smallJetsTurnedOn = true;
     bothRunwaysTurnedOn = true;
-}
-
-std::unique_ptr<Aircraft> Level1_Emr::createAircraft() {
-    return std::make_unique<Aircraft_Emr>(sounds);
 }
 
 void Level1_Emr::onAddedToStage() {

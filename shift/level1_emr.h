@@ -70,7 +70,6 @@ class Level1_Emr : public Level1, public EmergencyField {
     void nextTimer() override;
 
   protected:
-    std::unique_ptr<Aircraft> createAircraft() override;
     const ShiftTable& table() const override { return level1EmrTable(); }
     // The wipeout on its way to the terminal sets no one off.
     void collide(Aircraft* a, Aircraft* b) override;

@@ -10,6 +10,7 @@ namespace {
 ShiftTable makeLevel2Table() {
     using A = StageAction;
     ShiftTable t;
+    t.makeAircraft = makeAircraftOf<Aircraft2>;
     t.makeRoute = makeLevel2Route;
     t.makePanel = makePanelFor<ControlPanel2>;
     t.background = "Level2_bg";
@@ -56,10 +57,6 @@ const ShiftTable& level2Table() {
 Level2::Level2(const RunState& run) : Level1(run) {
     name = "Level2";
     bothRunwaysTurnedOn = true;
-}
-
-std::unique_ptr<Aircraft> Level2::createAircraft() {
-    return std::make_unique<Aircraft2>(sounds);
 }
 
 int Level2::endScreen() const {

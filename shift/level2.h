@@ -15,6 +15,5 @@ class Level2 : public Level1 {
   protected:
     // The last shift of the crossing campaign: game over, whatever the count.
     int endScreen() const override;
-    std::unique_ptr<Aircraft> createAircraft() override;
     const ShiftTable& table() const override { return level2Table(); }
 };

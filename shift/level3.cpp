@@ -15,6 +15,7 @@ ParallelShiftTable makeLevel3Table() {
     using A = StageAction;
     ParallelShiftTable f;
     ShiftTable& t = f.base;
+    t.makeAircraft = makeAircraftOf<Aircraft3>;
     t.makeRoute = makeLevel3Route;
     t.makePanel = makePanelFor<ControlPanel3>;
     t.background = "Level3_bg";
@@ -60,6 +61,7 @@ ParallelShiftTable makeLevel4Table() {
     using A = StageAction;
     ParallelShiftTable f;
     ShiftTable& t = f.base;
+    t.makeAircraft = makeAircraftOf<Aircraft4>;
     t.makeRoute = makeLevel4Route;
     t.makePanel = makePanelFor<ControlPanel4>;
     t.background = "Level4_bg";
@@ -125,16 +127,8 @@ Level3::Level3(const RunState& run, const ParallelShiftTable& flow) : Level1(run
     smallJetsTurnedOn = true;
 }
 
-std::unique_ptr<Aircraft> Level3::createAircraft() {
-    return std::make_unique<Aircraft3>(sounds);
-}
-
 Level4::Level4(const RunState& run) : Level3(run, level4Table()) {
     name = "Level4";
-}
-
-std::unique_ptr<Aircraft> Level4::createAircraft() {
-    return std::make_unique<Aircraft4>(sounds);
 }
 
 // --- fog ---

@@ -41,7 +41,6 @@ class Level3 : public Level1 {
   protected:
     int endScreen() const override;
     Level3(const RunState& run, const ParallelShiftTable& flow);
-    std::unique_ptr<Aircraft> createAircraft() override;
     const ShiftTable& table() const override { return flow_.base; }
     void collide(Aircraft* a, Aircraft* b) override;
     // Spawns `code` on the pool head and raises it above everything.
@@ -53,7 +52,4 @@ class Level3 : public Level1 {
 class Level4 : public Level3 {
   public:
     explicit Level4(const RunState& run);
-
-  protected:
-    std::unique_ptr<Aircraft> createAircraft() override;
 };

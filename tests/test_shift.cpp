@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "aircraft/aircraft.h"
@@ -19,6 +21,7 @@
 #include "shell/screens.h"
 #include "shift/alert.h"
 #include "shift/effects.h"
+#include "shift/flows.h"
 #include "shift/info_bar.h"
 #include "shift/level1.h"
 #include "shift/overlays.h"
@@ -832,3 +835,36 @@ TEST_F(ShiftMusicTest, AfterAShiftEndsTheMusicPlaysExactlyWhenItsSwitchIsOn) {
 }
 
 }  // namespace
+
+// Every flow the game plays is started by its own screen, from its own record.
+class FlowRecords : public MainOnStage {
+  protected:
+    void SetUp() override { putMainOnStage(7); }
+};
+
+TEST_F(FlowRecords, EachScreenStartsItsFlowFromItsTable) {
+    std::set<std::string> names;
+    for (const FlowRecord& f : flowRecords()) {
+        SCOPED_TRACE(f.name);
+        EXPECT_TRUE(names.insert(f.name).second);
+        EXPECT_EQ(flowNamed(f.name), &f);
+        EXPECT_EQ(flowOfScreen(f.screen), &f);
+        const ShiftTable& table = f.table();
+        ASSERT_TRUE(table.makeAircraft && table.makeRoute && table.makePanel);
+
+        auto shift = startShift<Level1>(f.screen, 1);
+        ASSERT_TRUE(shift.running());
+        ASSERT_NE(shift->bg, nullptr);
+        EXPECT_EQ(shift->bg->itemName(), table.background);
+        // The pool flies the record's aircraft by the record's tables.
+        const std::unique_ptr<Aircraft> made = table.makeAircraft(nullptr);
+        for (const Aircraft* a : shift->aircraftArray) {
+            EXPECT_EQ(typeid(*a), typeid(*made));
+            EXPECT_EQ(&a->tables(), &made->tables());
+        }
+        shift->destroy();
+        plat::Engine::get().stepFrames(1);
+    }
+    EXPECT_EQ(flowNamed("no-such-flow"), nullptr);
+    EXPECT_EQ(flowOfScreen(screen::kOptions), nullptr);
+}

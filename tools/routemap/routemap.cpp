@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "routes/checkpoints.h"
+#include "shift/flows.h"
 #include "shift/level1_emr.h"
 #include "shift/level2.h"
 #include "tools/routemap/parallel_replay.h"
@@ -438,11 +439,12 @@ int main(int argc, char** argv) {
     if (!paths.empty()) writeGroundPaths(drawn, paths);
 
     plat::loadArt(std::string(NUVO_SOURCE_DIR) + "/assets");
-    const char* bgName = parallel == 3   ? "Level3_bg"
-                         : parallel == 4 ? "Level4_bg"
-                         : west          ? "Level2_bg"
-                         : emr           ? "Level1_Emr_bg"
-                                         : "Level1_bg";
+    const char* flowName = parallel == 3   ? "parallel-east"
+                           : parallel == 4 ? "parallel-west"
+                           : west          ? "crossing-west"
+                           : emr           ? "emergency"
+                                           : "crossing-east";
+    const std::string bgName = flowNamed(flowName)->table().background;
     const plat::ArtDef* bg = plat::findArt(bgName);
     if (!bg || frame < 1 || frame > static_cast<int>(bg->frames.size())) {
         std::fprintf(stderr, "routemap: no frame %d of %s\n", frame, bgName);
