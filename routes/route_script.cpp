@@ -61,3 +61,9 @@ void releaseHolding(Airfield& shift, int apron) {
     holder->hitTestCounter -= 1;
     *slot = nullptr;
 }
+
+std::unique_ptr<RouteScript> route::ofCode(std::span<const ByCode> routes, int code) {
+    for (const ByCode& r : routes)
+        if (r.code == code) return r.make();
+    return std::make_unique<Inactive>();
+}

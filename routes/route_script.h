@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,20 @@ class RouteScript : public FlightRoute {
 
 // The script of an idle aircraft: no checkpoints, never armed.
 class Inactive : public RouteScript {};
+
+namespace route {
+// A flow's route scripts by flight-plan code, as a table of rows.
+struct ByCode {
+    int code;
+    std::unique_ptr<RouteScript> (*make)();
+};
+template <class R>
+std::unique_ptr<RouteScript> make() {
+    return std::make_unique<R>();
+}
+// The script of `code` in the table; an Inactive for any code it lacks.
+std::unique_ptr<RouteScript> ofCode(std::span<const ByCode> routes, int code);
+}  // namespace route
 
 // Releases the holding slot of `apron` (1, 2, 3) of the shift: the waiting
 // arrival rolls again (0.006; 0.004 on the small-aircraft apron), one

@@ -89,24 +89,13 @@ bool overflowOpen(const ChallengeField* g) {
 }  // namespace
 
 std::unique_ptr<RouteScript> makeChallengesRoute(int code) {
-    switch (code) {
-        case 1:
-            return std::make_unique<Arrival06_Challenges>();
-        case 2:
-            return std::make_unique<Arrival12_Challenges>();
-        case 3:
-            return std::make_unique<Departure06_Challenges>();
-        case 4:
-            return std::make_unique<Departure062_Challenges>();
-        case 5:
-            return std::make_unique<Departure12_Challenges>();
-        case 6:
-            return std::make_unique<Arrival36_Challenges>();
-        case 7:
-            return std::make_unique<Departure36_Challenges>();
-        default:
-            return std::make_unique<Inactive>();
-    }
+    static const route::ByCode kRoutes[] = {
+        {1, route::make<Arrival06_Challenges>},   {2, route::make<Arrival12_Challenges>},
+        {3, route::make<Departure06_Challenges>}, {4, route::make<Departure062_Challenges>},
+        {5, route::make<Departure12_Challenges>}, {6, route::make<Arrival36_Challenges>},
+        {7, route::make<Departure36_Challenges>},
+    };
+    return route::ofCode(kRoutes, code);
 }
 
 // --- shared arrival rules ---

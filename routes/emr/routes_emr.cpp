@@ -13,32 +13,15 @@
 using namespace route;
 
 std::unique_ptr<RouteScript> makeEmrRoute(int code) {
-    switch (code) {
-        case 1:
-            return std::make_unique<Arrival06_Emr>();
-        case 2:
-            return std::make_unique<Arrival12_Emr>();
-        case 3:
-            return std::make_unique<Departure06_Emr>();
-        case 4:
-            return std::make_unique<Departure062_Emr>();
-        case 5:
-            return std::make_unique<Departure12_Emr>();
-        case 6:
-            return std::make_unique<Arrival36_Emr>();
-        case 7:
-            return std::make_unique<Departure36_Emr>();
-        case 8:
-            return std::make_unique<Arrival06_Emr_Fire>();
-        case 9:
-            return std::make_unique<Arrival06_Emr_Wipeout>();
-        case 10:
-            return std::make_unique<Arrival36_Emr_New>();
-        case 11:
-            return std::make_unique<Arrival12_Emr_Medical>();
-        default:
-            return std::make_unique<Inactive>();
-    }
+    static const route::ByCode kRoutes[] = {
+        {1, route::make<Arrival06_Emr>},          {2, route::make<Arrival12_Emr>},
+        {3, route::make<Departure06_Emr>},        {4, route::make<Departure062_Emr>},
+        {5, route::make<Departure12_Emr>},        {6, route::make<Arrival36_Emr>},
+        {7, route::make<Departure36_Emr>},        {8, route::make<Arrival06_Emr_Fire>},
+        {9, route::make<Arrival06_Emr_Wipeout>},  {10, route::make<Arrival36_Emr_New>},
+        {11, route::make<Arrival12_Emr_Medical>},
+    };
+    return route::ofCode(kRoutes, code);
 }
 
 namespace {

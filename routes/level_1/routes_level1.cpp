@@ -11,24 +11,13 @@
 using namespace route;
 
 std::unique_ptr<RouteScript> makeLevel1Route(int code) {
-    switch (code) {
-        case 1:
-            return std::make_unique<Arrival06>();
-        case 2:
-            return std::make_unique<Arrival12>();
-        case 3:
-            return std::make_unique<Departure06>();
-        case 4:
-            return std::make_unique<Departure062>();
-        case 5:
-            return std::make_unique<Departure12>();
-        case 6:
-            return std::make_unique<Arrival36>();
-        case 7:
-            return std::make_unique<Departure36>();
-        default:
-            return std::make_unique<Inactive>();
-    }
+    static const route::ByCode kRoutes[] = {
+        {1, route::make<Arrival06>},   {2, route::make<Arrival12>},
+        {3, route::make<Departure06>}, {4, route::make<Departure062>},
+        {5, route::make<Departure12>}, {6, route::make<Arrival36>},
+        {7, route::make<Departure36>},
+    };
+    return route::ofCode(kRoutes, code);
 }
 
 void Arrival06::build(Table& t) {

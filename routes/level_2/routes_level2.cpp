@@ -60,22 +60,11 @@ std::vector<Row> smallStandLeg(int first, double abeamY) {
 }  // namespace
 
 std::unique_ptr<RouteScript> makeLevel2Route(int code) {
-    switch (code) {
-        case 1:
-            return std::make_unique<Arrival24>();
-        case 2:
-            return std::make_unique<Arrival30>();
-        case 3:
-            return std::make_unique<Departure24>();
-        case 5:
-            return std::make_unique<Departure30>();
-        case 6:
-            return std::make_unique<Arrival18>();
-        case 7:
-            return std::make_unique<Departure18>();
-        default:
-            return std::make_unique<Inactive>();
-    }
+    static const route::ByCode kRoutes[] = {
+        {1, route::make<Arrival24>},   {2, route::make<Arrival30>}, {3, route::make<Departure24>},
+        {5, route::make<Departure30>}, {6, route::make<Arrival18>}, {7, route::make<Departure18>},
+    };
+    return route::ofCode(kRoutes, code);
 }
 
 // --- shared arrival rules ---

@@ -9,22 +9,12 @@
 using namespace route;
 
 std::unique_ptr<RouteScript> makeLevel3Route(int code) {
-    switch (code) {
-        case 1:
-            return std::make_unique<Arrival04l>();
-        case 2:
-            return std::make_unique<Arrival04r>();
-        case 3:
-            return std::make_unique<Departure04l>();
-        case 5:
-            return std::make_unique<Departure04r>();
-        case 6:
-            return std::make_unique<Arrival09>();
-        case 7:
-            return std::make_unique<Departure09>();
-        default:
-            return std::make_unique<Inactive>();
-    }
+    static const route::ByCode kRoutes[] = {
+        {1, route::make<Arrival04l>},   {2, route::make<Arrival04r>},
+        {3, route::make<Departure04l>}, {5, route::make<Departure04r>},
+        {6, route::make<Arrival09>},    {7, route::make<Departure09>},
+    };
+    return route::ofCode(kRoutes, code);
 }
 
 // --- arrivals ---

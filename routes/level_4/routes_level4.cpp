@@ -9,22 +9,12 @@
 using namespace route;
 
 std::unique_ptr<RouteScript> makeLevel4Route(int code) {
-    switch (code) {
-        case 1:
-            return std::make_unique<Arrival22l>();
-        case 2:
-            return std::make_unique<Arrival22r>();
-        case 3:
-            return std::make_unique<Departure22l>();
-        case 5:
-            return std::make_unique<Departure22r>();
-        case 6:
-            return std::make_unique<Arrival27>();
-        case 7:
-            return std::make_unique<Departure27>();
-        default:
-            return std::make_unique<Inactive>();
-    }
+    static const route::ByCode kRoutes[] = {
+        {1, route::make<Arrival22l>},   {2, route::make<Arrival22r>},
+        {3, route::make<Departure22l>}, {5, route::make<Departure22r>},
+        {6, route::make<Arrival27>},    {7, route::make<Departure27>},
+    };
+    return route::ofCode(kRoutes, code);
 }
 
 namespace {
