@@ -320,16 +320,15 @@ void Aircraft::addRoute(std::unique_ptr<FlightRoute> route) {
     flight = route ? addChild(std::move(route)) : nullptr;
 }
 
-void Aircraft::showBodyFrame(int offset) {
+void Aircraft::showBodyFrame(Bank bank) {
     // An explosion under way always plays to its end.
     if (!body || exploding) return;
-    const bool night = p && p->night;
-    body->gotoAndStop(night ? aircraftType + 5 : aircraftType + aircraftColor + offset);
+    body->gotoAndStop(aircraftType->bodyFrame(aircraftColor, bank, p && p->night));
 }
 
 void Aircraft::wearLivery(int color) {
     aircraftColor = color;
-    showBodyFrame(0);
+    showBodyFrame(Bank::level);
 }
 
 int Aircraft::drawOneOrTwo() const {
@@ -381,7 +380,7 @@ void Aircraft::setFlightPlan(int code) {
 
     // A call sign for every flight, the idle one included; departures then
     // ask for taxi, naming it.
-    ident = DelegateClass::setIdent(aircraftType, p);
+    ident = DelegateClass::setIdent(aircraftType->code, p);
     if (row->taxiSide) showRequestingTaxiSymbol(row->taxiSide);
 
     stopForAtc = false;
@@ -416,15 +415,15 @@ void Aircraft::endPreviousFlight() {
 void Aircraft::drawTypeAndLivery() {
     int typeDraw = drawOneOrTwo();
     if (!p || !p->smallJetsTurnedOn) typeDraw = 1;
-    aircraftType = typeDraw == 1 ? 2 : 9;
-    normalSpeed = typeDraw == 1 ? 0.02 : 0.015;
+    aircraftType = typeDraw == 1 ? &AircraftType::jet : &AircraftType::slowJet;
+    normalSpeed = aircraftType->cruiseSpeed;
     aircraftColor = drawOneOrTwo() == 1 ? 0 : 3;
 }
 
 void Aircraft::applySpawnRow(const SpawnRow& row) {
     if (row.smallAircraft) {
-        aircraftType = 16;
-        normalSpeed = 0.0126;
+        aircraftType = &AircraftType::small;
+        normalSpeed = aircraftType->cruiseSpeed;
     }
     if (row.downwind) downwindState = "canExtend";
     setParams(row.x, row.y, row.speed.value_or(normalSpeed), row.plan, row.phase, row.heading,
@@ -442,10 +441,10 @@ void Aircraft::applySpawnRow(const SpawnRow& row) {
 // The art shows the new type; a running explosion ends here.
 void Aircraft::showNewFlight() {
     exploding = false;
-    showBodyFrame(0);
+    showBodyFrame(Bank::level);
     if (shadow) {
         if (!p || p->shadows)
-            shadow->gotoAndStop(aircraftType);
+            shadow->gotoAndStop(aircraftType->shadowFrame());
         else
             shadow->gotoAndStop("noShadow");
     }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "aircraft/aircraft_type.h"
 #include "platform/display.h"
 #include "platform/sound.h"
 
@@ -33,7 +34,7 @@ struct SpawnRow {
     bool active = true;
     bool glidePath = false;
     bool startClock = false;
-    bool smallAircraft = false;      // type 16 at 0.0126
+    bool smallAircraft = false;      // the small-aircraft type
     bool downwind = false;           // downwindState "canExtend"
     const char* taxiSide = nullptr;  // departures: side of the taxi request
 };
@@ -162,7 +163,7 @@ class Aircraft : public plat::Sprite {
     int rememberHitTestCounter = 0;
     std::string threeSixtyDirection;
     double rememberPosX = 0, rememberPosY = 0;
-    int aircraftType = 2;
+    const AircraftType* aircraftType = &AircraftType::jet;
     plat::ArtItem* shadow = nullptr;
     // The panel of the latest showPanel, open or still shrinking away; none
     // once it is gone.
@@ -308,7 +309,7 @@ class Aircraft : public plat::Sprite {
     void refreshOpenPanel();
     void removeRoute();
     void addRoute(std::unique_ptr<FlightRoute> route);
-    void showBodyFrame(int offset);  // offset -1 left bank, 0 level, 1 right bank
+    void showBodyFrame(Bank bank);
     int drawOneOrTwo() const;
     void hideRequestingTaxiSymbol();
     plat::Ms clockNow() const;

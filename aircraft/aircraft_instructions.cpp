@@ -167,7 +167,7 @@ void Aircraft::threeSixty() {
         ++threeSixtyCounter;
         const bool left = threeSixtyDirection == "left";
         heading += left ? -1 : 1;
-        showBodyFrame(left ? -1 : 1);
+        showBodyFrame(left ? Bank::left : Bank::right);
         headingAssigned = DelegateClass::FixDegrees(heading);
         return;
     }
@@ -178,7 +178,7 @@ void Aircraft::threeSixty() {
     headingAssigned = rememberHeadingAssigned;
     posX = rememberPosX;
     posY = rememberPosY;
-    showBodyFrame(0);
+    showBodyFrame(Bank::level);
     refreshOpenPanel();
 }
 

@@ -45,12 +45,12 @@ void Aircraft::headingChange() {
             right = headingAssigned > heading || headingAssigned < heading - 180;
         if (altitude > 0) {
             heading += right ? 1 : -1;
-            showBodyFrame(right ? 1 : -1);
+            showBodyFrame(right ? Bank::right : Bank::left);
         } else {
             heading += right ? 2 : -2;
         }
     } else {
-        showBodyFrame(0);
+        showBodyFrame(Bank::level);
     }
     body->rotation = heading;
     shadow->rotation = heading;

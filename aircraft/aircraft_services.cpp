@@ -112,7 +112,7 @@ void Aircraft::setScore() {
             break;
         }
     }
-    if (aircraftType == 9 && slowJetBonus(flightPlan)) shortestElapsedTime += 13000;
+    if (aircraftType->earnsSlowJetBonus && slowJetBonus(flightPlan)) shortestElapsedTime += 13000;
     minimumPointsLost = shortestElapsedTime * 0.02;
     grossPoints = maxAchieveablePoints + minimumPointsLost;
     double pay = grossPoints - elapsedTime * 0.001 * lossPerSecond;

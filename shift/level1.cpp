@@ -497,7 +497,7 @@ void Level1::setShadowFrames() {
     for (Aircraft* a : aircraftArray) {
         if (!a->shadow) continue;
         if (shadows)
-            a->shadow->gotoAndStop(a->aircraftType);
+            a->shadow->gotoAndStop(a->aircraftType->shadowFrame());
         else
             a->shadow->gotoAndStop("noShadow");
     }
@@ -551,7 +551,7 @@ void Level1::aNight() {
     night = true;
     for (Aircraft* a : aircraftArray) {
         if (a->shadow) a->shadow->gotoAndStop("noShadow");
-        if (a->body && !a->exploding) a->body->gotoAndStop(a->aircraftType + 5);
+        if (a->body && !a->exploding) a->body->gotoAndStop(a->aircraftType->nightFrame());
     }
 }
 
@@ -560,7 +560,8 @@ void Level1::rNight() {
     night = false;
     shadows = true;
     for (Aircraft* a : aircraftArray) {
-        if (a->shadow) a->shadow->gotoAndStop(a->aircraftType);
-        if (a->body && !a->exploding) a->body->gotoAndStop(a->aircraftType + a->aircraftColor);
+        if (a->shadow) a->shadow->gotoAndStop(a->aircraftType->shadowFrame());
+        if (a->body && !a->exploding)
+            a->body->gotoAndStop(a->aircraftType->dayFrame(a->aircraftColor, Bank::level));
     }
 }

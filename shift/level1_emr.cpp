@@ -123,14 +123,14 @@ void Level1_Emr::spawnForTick(int tick) {
         spawn(regular);
     } else if (tick == wipeOut) {
         spawned = spawn(9);
-        spawned->aircraftType = 2;
+        spawned->aircraftType = &AircraftType::jet;
         static_cast<Aircraft_Emr*>(spawned)->emergency = true;
     } else if (tick == engineFire) {
         showSupervisor("neutral",
                        "\nWake up!  We have a 737 arriving with an engine fire!  Keep everyone "
                        "clear.");
         spawned = spawn(8);
-        spawned->aircraftType = 2;
+        spawned->aircraftType = &AircraftType::jet;
         static_cast<Aircraft_Emr*>(spawned)->emergency = true;
     } else if (tick == studentPilot) {
         showSupervisor("neutral",

@@ -3,10 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
 #include "aircraft/aircraft.h"
+#include "aircraft/aircraft_type.h"
 #include "common/sounds.h"
 #include "panel/control_panel.h"
 #include "platform/display.h"
@@ -101,8 +105,8 @@ TEST_F(AircraftTest, EachSpawnCodeStartsWithItsValuesAndFliesItsFirstFrame) {
         EXPECT_EQ(a->hitTestCounter, c.hitTestCounter);
         EXPECT_EQ(a->requestingTaxiSymbol->visible, c.taxiSymbol);
         // Slow jets are off at the start of a shift.
-        EXPECT_EQ(a->aircraftType, c.type ? c.type : 2);
-        EXPECT_EQ(a->body->currentFrame(), a->aircraftType + a->aircraftColor);
+        EXPECT_EQ(a->aircraftType->code, c.type ? c.type : 2);
+        EXPECT_EQ(a->body->currentFrame(), a->aircraftType->code + a->aircraftColor);
         EXPECT_NE(a->ident, "test");
 
         const double speed = a->speed;
@@ -125,9 +129,9 @@ TEST_F(AircraftTest, SlowJetsComeAtEvenOddsOnlyWhenTurnedOn) {
     int slow = 0;
     for (int i = 0; i < 200; ++i) {
         Aircraft* a = spawn(1);
-        ASSERT_TRUE(a->aircraftType == 2 || a->aircraftType == 9);
-        EXPECT_DOUBLE_EQ(a->speed, a->aircraftType == 2 ? 0.02 : 0.015);
-        slow += a->aircraftType == 9;
+        ASSERT_TRUE(a->aircraftType->code == 2 || a->aircraftType->code == 9);
+        EXPECT_DOUBLE_EQ(a->speed, a->aircraftType->code == 2 ? 0.02 : 0.015);
+        slow += a->aircraftType->code == 9;
         a->deletePlane();
     }
     EXPECT_GT(slow, 60);
@@ -205,7 +209,7 @@ TEST_F(AircraftTest, TurnsTakeTheShorterWayAndCrossNorthAsTheRulesSay) {
 
 TEST_F(AircraftTest, BankImagesShowInAirTurnsOnly) {
     Aircraft* a = shift->nextAvailableAircraft.front();
-    const int level = a->aircraftType + a->aircraftColor;
+    const int level = a->aircraftType->code + a->aircraftColor;
     a->heading = 359;
     a->headingAssigned = 1;
     a->altitude = 300;
@@ -224,7 +228,7 @@ TEST_F(AircraftTest, BankImagesShowInAirTurnsOnly) {
     shift->night = true;
     a->altitude = 300;
     a->headingChange();
-    EXPECT_EQ(a->body->currentFrame(), a->aircraftType + 5);
+    EXPECT_EQ(a->body->currentFrame(), a->aircraftType->code + 5);
 }
 
 TEST_F(AircraftTest, HeldAircraftTurnButStayAndExplodingOnesMoveWithoutTurning) {
@@ -357,7 +361,7 @@ TEST_F(AircraftTest, ExplosionEndsTheFlightAndChargesTheCrash) {
     EXPECT_TRUE(stepUntil([&] { return !a->active; }, 10));
     EXPECT_EQ(shift->collisions, 1);
     EXPECT_FALSE(a->exploding);
-    EXPECT_EQ(a->body->currentFrame(), a->aircraftType + a->aircraftColor);
+    EXPECT_EQ(a->body->currentFrame(), a->aircraftType->code + a->aircraftColor);
     EXPECT_FALSE(a->body->isPlaying());
     // A parked aircraft that explodes keeps its stand taken.
     EXPECT_EQ(shift->nextAvailableAircraft.back(), a);
@@ -717,25 +721,66 @@ TEST_F(AircraftTest, RunwayChangeIsRefusedWhenCommitted) {
     EXPECT_EQ(a->hitTestCounter, 2);
 }
 
+// --- types ---
+
+// The frames of the art items, by file name (1-based, as the art numbers them).
+std::vector<std::string> artFrames(const std::string& name) {
+    std::ifstream in(std::string(NUVO_SOURCE_DIR) + "/assets/art/" + name + "/item.json");
+    const nlohmann::json item = nlohmann::json::parse(in);
+    std::vector<std::string> files;
+    for (const nlohmann::json& f : item.at("frames"))
+        files.push_back(f.is_string() ? f.get<std::string>() : f.at("file").get<std::string>());
+    return files;
+}
+
+// Each type's frame numbers must land on that type's own images: a slip in
+// the arithmetic shows another type, livery or bank.
+TEST(AircraftTypeTest, FramesShowTheTypesOwnImages) {
+    const std::vector<std::string> body = artFrames("Body");
+    const std::vector<std::string> shadow = artFrames("Shadow");
+    const auto at = [](const std::vector<std::string>& frames, int frame) {
+        return frame >= 1 && frame <= static_cast<int>(frames.size()) ? frames[frame - 1] : "";
+    };
+    const struct {
+        const AircraftType* type;
+        const char* art;
+    } cases[] = {{&AircraftType::jet, "jet"},
+                 {&AircraftType::slowJet, "slowjet"},
+                 {&AircraftType::small, "small"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.art);
+        const std::string art = c.art;
+        for (const auto& [livery, name] : {std::pair{0, "_0_"}, std::pair{3, "_1_"}}) {
+            EXPECT_EQ(at(body, c.type->dayFrame(livery, Bank::left)), art + name + "left.svg");
+            EXPECT_EQ(at(body, c.type->dayFrame(livery, Bank::level)), art + name + "level.svg");
+            EXPECT_EQ(at(body, c.type->dayFrame(livery, Bank::right)), art + name + "right.svg");
+            EXPECT_EQ(at(body, c.type->bodyFrame(livery, Bank::right, true)), art + "_night.svg");
+        }
+        EXPECT_EQ(at(body, c.type->nightFrame()), art + "_night.svg");
+        EXPECT_EQ(at(shadow, c.type->shadowFrame()), art + ".svg");
+    }
+}
+
 // --- pay ---
 
 TEST_F(AircraftTest, PayFollowsTheReferenceTimeWithAFloor) {
     struct Case {
         const char* plan;
         const char* stand;
-        int type;
+        const AircraftType* type;
         double elapsed;
         double pay;
     } cases[] = {
-        {"06departure", "apron1stand3", 2, 57688, 2000},
-        {"12departure", "apron1stand3", 2, 47688, 2200},  // 10 s faster
-        {"36departure", "apron1stand3", 2, 67688, 1800},  // 10 s slower
-        {"06departure", "apron1stand3", 2, 57688 + 75000, 500},
-        {"06departure", "apron1stand3", 2, 57688 + 200000, 500},  // the floor
-        {"06arrival", "apron1stand1", 9, 85466 + 13000, 2000},    // slow jet arrival
-        {"12arrival", "apron2stand3", 9, 95293, 2260},
-        {"12departure", "apron2stand1", 9, 45949, 2000},  // no bonus departing
-        {"36arrival", "apron3stand2", 16, 123801, 2000},
+        {"06departure", "apron1stand3", &AircraftType::jet, 57688, 2000},
+        {"12departure", "apron1stand3", &AircraftType::jet, 47688, 2200},  // 10 s faster
+        {"36departure", "apron1stand3", &AircraftType::jet, 67688, 1800},  // 10 s slower
+        {"06departure", "apron1stand3", &AircraftType::jet, 57688 + 75000, 500},
+        {"06departure", "apron1stand3", &AircraftType::jet, 57688 + 200000, 500},  // the floor
+        {"06arrival", "apron1stand1", &AircraftType::slowJet, 85466 + 13000,
+         2000},  // slow jet arrival
+        {"12arrival", "apron2stand3", &AircraftType::slowJet, 95293, 2260},
+        {"12departure", "apron2stand1", &AircraftType::slowJet, 45949, 2000},  // no bonus departing
+        {"36arrival", "apron3stand2", &AircraftType::small, 123801, 2000},
     };
     Aircraft* a = shift->nextAvailableAircraft.front();
     for (const Case& c : cases) {
@@ -752,7 +797,7 @@ TEST_F(AircraftTest, PayFollowsTheReferenceTimeWithAFloor) {
     // A plan and stand without an entry keep the last reference time.
     a->flightPlan = "36arrival";
     a->parkingSpot = "apron1stand1";
-    a->aircraftType = 16;
+    a->aircraftType = &AircraftType::small;
     a->elapsedTime = 123801;
     shift->pays.clear();
     a->setScore();

@@ -134,7 +134,7 @@ TEST_F(EmrShiftTest, EveryEmergencyComesOnItsTickWithItsFlagsAndText) {
         EXPECT_EQ(a->dontStopMe, c.dontStopMe);
         EXPECT_TRUE(a->active);
         if (c.code == 8 || c.code == 9) {
-            EXPECT_EQ(a->aircraftType, 2);
+            EXPECT_EQ(a->aircraftType->code, 2);
         }
         EXPECT_EQ(a->onFire, c.code == 8);
         EXPECT_EQ(a->noticeable, c.code == 10 || c.code == 11);

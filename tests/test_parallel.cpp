@@ -93,7 +93,7 @@ TEST_F(Parallel, SetUpOfBothFlows) {
         EXPECT_EQ(dep->apron, 2);
         // It stands at the north-west gate, where livery 0 parks, and wears it.
         EXPECT_EQ(dep->aircraftColor, 0);
-        EXPECT_EQ(dep->body->currentFrame(), dep->aircraftType);
+        EXPECT_EQ(dep->body->currentFrame(), dep->aircraftType->code);
         EXPECT_EQ(dep->flightPhase, "requestingTaxi");
         EXPECT_TRUE(dep->requestingTaxiSymbol->visible);
         for (const char* n : replay::kStandNames)
@@ -420,7 +420,7 @@ TEST_F(Parallel, PanelPlacementEdgeRemovalAndPay) {
         Aircraft* c = t->spawn(2);
         c->parkingSpot = west ? "apron1stand2" : "apron2stand3";
         c->flightPlan = west ? "22larrival" : "04rarrival";
-        c->aircraftType = 9;
+        c->aircraftType = &AircraftType::slowJet;
         c->elapsedTime = 0;
         const int b2 = t->_score;
         c->setScore();

@@ -116,8 +116,8 @@ TEST_P(PayTest, EveryPlanOnEveryStandIsPaidByItsReferenceTime) {
         for (const std::string& plan : row.plans) {
             for (int i = 0; i < 10; ++i) {
                 const std::string stand = replay::kStandNames[i];
-                for (int type : {2, 9}) {
-                    SCOPED_TRACE(plan + " on " + stand + " type " + std::to_string(type));
+                for (const AircraftType* type : {&AircraftType::jet, &AircraftType::slowJet}) {
+                    SCOPED_TRACE(plan + " on " + stand + " type " + std::to_string(type->code));
                     a->flightPlan = plan;
                     a->parkingSpot = stand;
                     a->aircraftType = type;
@@ -125,9 +125,9 @@ TEST_P(PayTest, EveryPlanOnEveryStandIsPaidByItsReferenceTime) {
                     a->elapsedTime = 0;
                     field->pays().clear();
                     a->setScore();
-                    const bool slow =
-                        type == 9 && std::find(flow.slowJetPlans.begin(), flow.slowJetPlans.end(),
-                                               plan) != flow.slowJetPlans.end();
+                    const bool slow = type->code == 9 &&
+                                      std::find(flow.slowJetPlans.begin(), flow.slowJetPlans.end(),
+                                                plan) != flow.slowJetPlans.end();
                     const double reference =
                         (row.ms[i] > 0 ? row.ms[i] : kEarlier) + (slow ? 13000 : 0);
                     EXPECT_DOUBLE_EQ(a->shortestElapsedTime, reference);

@@ -136,7 +136,7 @@ TEST_F(ShiftTest, ContinuousPlayShowsDashesAndAtNightStartsDark) {
     EXPECT_TRUE(supervisorTexts(shift).empty());
     for (int i = 0; i < 5; ++i) {
         Aircraft* a = shift->aircraftArray[i];
-        EXPECT_EQ(a->body->currentFrame(), a->aircraftType + 5) << i;
+        EXPECT_EQ(a->body->currentFrame(), a->aircraftType->code + 5) << i;
     }
     shift->updateSalary(2500);
     EXPECT_EQ(shift->_score, 32500);
@@ -298,7 +298,7 @@ TEST_F(ShiftTest, ArrivalsComeOnTimeOnTheRightRunways) {
     for (Aircraft* a : shift->aircraftArray) {
         on06 += a->flightPlan == "06arrival";
         on12 += a->flightPlan == "12arrival";
-        EXPECT_NE(a->aircraftType, 9);
+        EXPECT_NE(a->aircraftType->code, 9);
     }
     EXPECT_GT(on12, 2);
     EXPECT_GT(on06, 6);
