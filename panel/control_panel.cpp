@@ -200,10 +200,10 @@ void ControlPanel::setStatus(const std::string& text, bool lowered) {
     lastInstructionGivenText->y = lowered ? kStatusLoweredY : kStatusY;
 }
 
-void ControlPanel::showWide(int which, const std::string& label, const std::string& key) {
+void ControlPanel::showWide(int which, const std::string& label, InstructionKey key) {
     plat::ArtItem* b = which == 1 ? button1 : which == 2 ? button2 : button3;
     plat::TextField* t = which == 1 ? button1text : which == 2 ? button2text : button3text;
-    std::string& instruction = which == 1 ? instruction1 : which == 2 ? instruction2 : instruction3;
+    auto& instruction = which == 1 ? instruction1 : which == 2 ? instruction2 : instruction3;
     b->visible = true;
     t->text = label;
     instruction = key;
@@ -241,15 +241,15 @@ void ControlPanel::showTurnPair() {
 void ControlPanel::showDownwindChoice() {
     const std::string& downwind = p->downwindState;
     if (downwind == "canExtend")
-        showWide(3, "EXTEND DOWNWIND LEG", "extendDownwindLeg");
+        showWide(3, "EXTEND DOWNWIND LEG", InstructionKey::extendDownwindLeg);
     else if (downwind == "canShorten")
-        showWide(3, "SHORTEN DOWNWIND LEG", "shortenDownwindLeg");
+        showWide(3, "SHORTEN DOWNWIND LEG", InstructionKey::shortenDownwindLeg);
     else if (downwind == "canTurnBase")
-        showWide(3, "TURN BASE LEG", "turnBaseLeg");
+        showWide(3, "TURN BASE LEG", InstructionKey::turnBaseLeg);
 }
 
 void ControlPanel::offerTaxi(const std::string& plan, const Names& departures, const Names& labels,
-                             const Names& keys) {
+                             const std::array<InstructionKey, 3>& keys) {
     for (size_t i = 0; i < departures.size(); ++i) {
         if (plan == departures[i]) {
             setStatus("REQUESTING TAXI");
@@ -262,10 +262,10 @@ void ControlPanel::offerTaxi(const std::string& plan, const Names& departures, c
 bool ControlPanel::crossingButtons(const std::string& phase, const std::string& runway) {
     if (phase == "taxiAndHold") {
         setStatus("HOLDING SHORT OF RUNWAY " + runway);
-        showWide(1, "CROSS RUNWAY " + runway, "crossRunway");
+        showWide(1, "CROSS RUNWAY " + runway, InstructionKey::crossRunway);
     } else if (phase == "taxiOut") {
         setStatus("CROSSING RUNWAY " + runway);
-        showWide(1, "HOLD SHORT RUNWAY " + runway, "holdShort");
+        showWide(1, "HOLD SHORT RUNWAY " + runway, InstructionKey::holdShort);
     } else {
         return false;
     }
@@ -280,7 +280,7 @@ void ControlPanel::setButtons() {
 
     // Giving way: offered whatever else the state shows.
     if (p->stopForTraffic != -1) {
-        showWide(3, "CONTINUE TAXIING", "continueTaxiing");
+        showWide(3, "CONTINUE TAXIING", InstructionKey::continueTaxiing);
         if (phase == "taxiInCrossed" || phase == "taxiAndHold" || phase == "committedToLand")
             raiseButton3();
     }
@@ -311,14 +311,14 @@ bool ControlPanel::arrivalButtons(const std::string& plan, const std::string& ph
         showSpeedPair();
         showThreeSixtyPair();
         if (normal && p->hitTestCounter == 2 && plan != lightArrival())
-            showWide(3, "CHANGE RUNWAYS", "changeRunways");
+            showWide(3, "CHANGE RUNWAYS", InstructionKey::changeRunways);
         if (shapesDownwind() && plan == lightArrival()) showDownwindChoice();
     } else if (phase == "committedToLand") {
         // On the ground it is too late to go around or to change speed.
         if (p->altitude > 0) {
             setStatus(landingText(plan));
             showSpeedPair();
-            showWide(2, "GO AROUND!", "goAround");
+            showWide(2, "GO AROUND!", InstructionKey::goAround);
         } else {
             setStatus(landingText(plan), true);
         }
@@ -331,19 +331,19 @@ bool ControlPanel::arrivalButtons(const std::string& plan, const std::string& ph
 void ControlPanel::departureButtons(const std::string& phase) {
     if (phase == "taxiing") {
         setStatus("TAXIING TO RUNWAY");
-        showWide(1, "CLEARED FOR TAKEOFF", "clearedForTakeoff");
-        showWide(2, "LINE UP ON RUNWAY", "lineUp");
+        showWide(1, "CLEARED FOR TAKEOFF", InstructionKey::clearedForTakeoff);
+        showWide(2, "LINE UP ON RUNWAY", InstructionKey::lineUp);
     } else if (phase == "liningUp") {
         setStatus("WILL LINE UP ON RUNWAY");
-        showWide(1, "CLEARED FOR TAKEOFF", "clearedForTakeoff");
-        if (!p->cantHoldShort) showWide(2, "HOLD SHORT OF RUNWAY", "holdShort");
+        showWide(1, "CLEARED FOR TAKEOFF", InstructionKey::clearedForTakeoff);
+        if (!p->cantHoldShort) showWide(2, "HOLD SHORT OF RUNWAY", InstructionKey::holdShort);
     } else if (phase == "clearedForTakeoff") {
         setStatus("TAKEOFF CLEARANCE GIVEN");
-        showWide(2, "LINE UP ON RUNWAY", "lineUp");
-        if (!p->cantHoldShort) showWide(1, "HOLD SHORT OF RUNWAY", "holdShort");
+        showWide(2, "LINE UP ON RUNWAY", InstructionKey::lineUp);
+        if (!p->cantHoldShort) showWide(1, "HOLD SHORT OF RUNWAY", InstructionKey::holdShort);
     } else if (phase == "rolling") {
         setStatus("ON TAKEOFF ROLL", true);
-        showWide(1, "ABORT TAKEOFF", "abortTakeOff");
+        showWide(1, "ABORT TAKEOFF", InstructionKey::abortTakeOff);
     } else if (phase == "departed") {
         setStatus("DEPARTING");
         showTurnPair();
@@ -363,33 +363,33 @@ bool ControlPanel::flowPhaseButtons(const std::string& plan, const std::string& 
     if (phase == "requestingTaxi") {
         setStatus("REQUESTING TAXI");
         if (plan == "06departure")
-            showWide(1, "TAXI TO RUNWAY 06", "commenceTaxi");
+            showWide(1, "TAXI TO RUNWAY 06", InstructionKey::commenceTaxi);
         else if (plan == "36departure")
-            showWide(1, "TAXI TO RUNWAY 36", "commenceTaxi36");
+            showWide(1, "TAXI TO RUNWAY 36", InstructionKey::commenceTaxi36);
         else if (p->parkingSpot == "apron2stand3" || p->parkingSpot == "apron2stand4")
-            showWide(1, "TAXI TO RUNWAY 06", "commenceTaxi06");
+            showWide(1, "TAXI TO RUNWAY 06", InstructionKey::commenceTaxi06);
         else
-            showWide(1, "TAXI TO RUNWAY 12", "commenceTaxi12");
+            showWide(1, "TAXI TO RUNWAY 12", InstructionKey::commenceTaxi12);
     } else if (phase == "taxiAndHold") {
         if (plan == "06arrival") {
             setStatus("HOLDING SHORT OF 12");
-            showWide(1, "CROSS RUNWAY 12", "crossRunway");
+            showWide(1, "CROSS RUNWAY 12", InstructionKey::crossRunway);
         } else if (plan == "12arrival" && apron == 2) {
             setStatus("HOLDING SHORT OF 06");
-            showWide(1, "CROSS RUNWAY 06", "crossRunway");
+            showWide(1, "CROSS RUNWAY 06", InstructionKey::crossRunway);
         } else if (plan == "12arrival") {
             setStatus("TAXIING TO GATE");
         } else {
             setStatus("TAXIING TO RUNWAY");
-            showWide(1, "LINE UP ON RUNWAY", "lineUp");
-            showWide(2, "CLEARED FOR TAKEOFF", "clearedForTakeoff");
+            showWide(1, "LINE UP ON RUNWAY", InstructionKey::lineUp);
+            showWide(2, "CLEARED FOR TAKEOFF", InstructionKey::clearedForTakeoff);
         }
     } else if (phase == "taxiIn") {
         setStatus("TAXIING TO GATE", true);
         if (plan == "06arrival")
-            showWide(1, "HOLD SHORT RUNWAY 12", "holdShort");
+            showWide(1, "HOLD SHORT RUNWAY 12", InstructionKey::holdShort);
         else if (plan == "12arrival" && apron == 2)
-            showWide(1, "HOLD SHORT RUNWAY 06", "holdShort");
+            showWide(1, "HOLD SHORT RUNWAY 06", InstructionKey::holdShort);
     } else {
         return false;
     }
@@ -399,43 +399,45 @@ bool ControlPanel::flowPhaseButtons(const std::string& plan, const std::string& 
 std::vector<ControlPanel::Instruction> ControlPanel::withSharedKeys(std::vector<Instruction> own,
                                                                     Runway departure,
                                                                     bool downwind) {
+    using K = InstructionKey;
     using R = Runway;
-    own.insert(
-        own.end(),
-        {
-            {"lineUp", [](Aircraft& a) { a.lineUp(); }, "lineUp", departure},
-            {"clearedForTakeoff", [](Aircraft& a) { a.takeoff(); }, "clearedForTakeoff", departure},
-            {"goAround", [](Aircraft& a) { a.makeGoAround(); }, "goingAround", R::None},
-            {"continueTaxiing", [](Aircraft& a) { a.continueTaxiing(); }, nullptr, R::None},
-            {"abortTakeOff", [](Aircraft& a) { a.abortTakeOff(); }, nullptr, R::None},
-        });
+    own.insert(own.end(),
+               {
+                   {K::lineUp, [](Aircraft& a) { a.lineUp(); }, "lineUp", departure},
+                   {K::clearedForTakeoff, [](Aircraft& a) { a.takeoff(); }, "clearedForTakeoff",
+                    departure},
+                   {K::goAround, [](Aircraft& a) { a.makeGoAround(); }, "goingAround", R::None},
+                   {K::continueTaxiing, [](Aircraft& a) { a.continueTaxiing(); }, nullptr, R::None},
+                   {K::abortTakeOff, [](Aircraft& a) { a.abortTakeOff(); }, nullptr, R::None},
+               });
     if (downwind) {
         own.insert(own.end(),
                    {
-                       {"extendDownwindLeg", [](Aircraft& a) { a.extendDownwindLeg(); },
+                       {K::extendDownwindLeg, [](Aircraft& a) { a.extendDownwindLeg(); },
                         "extendDownwind", R::None},
-                       {"shortenDownwindLeg", [](Aircraft& a) { a.shortenDownwindLeg(); },
+                       {K::shortenDownwindLeg, [](Aircraft& a) { a.shortenDownwindLeg(); },
                         "shortenDownwind", R::None},
-                       {"turnBaseLeg", [](Aircraft& a) { a.turnBaseLeg(); }, "turnBase", R::None},
+                       {K::turnBaseLeg, [](Aircraft& a) { a.turnBaseLeg(); }, "turnBase", R::None},
                    });
     }
     return own;
 }
 
 const std::vector<ControlPanel::Instruction>& ControlPanel::instructions() const {
+    using K = InstructionKey;
     using R = Runway;
     static const std::vector<Instruction> table = withSharedKeys(
         {
-            {"commenceTaxi", [](Aircraft& a) { a.commenceTaxi(std::nullopt); }, "commenceTaxi",
+            {K::commenceTaxi, [](Aircraft& a) { a.commenceTaxi(std::nullopt); }, "commenceTaxi",
              R::PanelCopy},
-            {"commenceTaxi06", [](Aircraft& a) { a.commenceTaxi(6); }, "commenceTaxi",
+            {K::commenceTaxi06, [](Aircraft& a) { a.commenceTaxi(6); }, "commenceTaxi",
              R::PanelCopy},
-            {"commenceTaxi12", [](Aircraft& a) { a.commenceTaxi(12); }, "commenceTaxi",
+            {K::commenceTaxi12, [](Aircraft& a) { a.commenceTaxi(12); }, "commenceTaxi",
              R::PanelCopy},
-            {"commenceTaxi36", [](Aircraft& a) { a.commenceTaxi(36); }, "commenceTaxi",
+            {K::commenceTaxi36, [](Aircraft& a) { a.commenceTaxi(36); }, "commenceTaxi",
              R::PanelCopy},
-            {"holdShort", [](Aircraft& a) { a.holdShort(); }, "holdShort", R::PanelCopy},
-            {"crossRunway", [](Aircraft& a) { a.crossRunway(); }, "crossRunway", R::PanelCopy},
+            {K::holdShort, [](Aircraft& a) { a.holdShort(); }, "holdShort", R::PanelCopy},
+            {K::crossRunway, [](Aircraft& a) { a.crossRunway(); }, "crossRunway", R::PanelCopy},
         },
         R::PanelCopy, true);
     return table;
@@ -495,9 +497,9 @@ void ControlPanel::button3Clicked() {
     setInstructionToButton(instruction3);
 }
 
-void ControlPanel::setInstructionToButton(const std::string& key) {
+void ControlPanel::setInstructionToButton(InstructionKey key) {
     if (closed()) return;
-    if (key == "changeRunways") {
+    if (key == InstructionKey::changeRunways) {
         changeRunwaysKey();
     } else {
         const auto& table = instructions();

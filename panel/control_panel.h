@@ -13,6 +13,7 @@
 
 #include "aircraft/aircraft.h"
 #include "aircraft/flight_panel.h"
+#include "panel/instruction_key.h"
 
 class Aircraft;
 class Sounds;
@@ -63,14 +64,16 @@ class ControlPanel : public FlightPanel {
     plat::TextField* buttonDepartureRighttext = nullptr;
     plat::TextField* lastInstructionGivenText = nullptr;
     // Instruction keys of the three wide buttons; a rebuild does not clear them.
-    std::string instruction1, instruction2, instruction3;
+    InstructionKey instruction1 = InstructionKey::none;
+    InstructionKey instruction2 = InstructionKey::none;
+    InstructionKey instruction3 = InstructionKey::none;
     std::string referenceToRunway;
 
     // --- clicks ---
     void button1Clicked();
     void button2Clicked();
     void button3Clicked();
-    virtual void setInstructionToButton(const std::string& key);
+    virtual void setInstructionToButton(InstructionKey key);
     virtual void buttonLeftClicked();
     virtual void buttonRightClicked();
     virtual void button360LeftClicked();
@@ -90,7 +93,7 @@ class ControlPanel : public FlightPanel {
     enum class Runway { None, PanelCopy, Aircraft };
     // One instruction key: the call on the aircraft and its read-back.
     struct Instruction {
-        const char* key;
+        InstructionKey key;
         void (*call)(Aircraft&);
         const char* voice;  // nullptr: no phrase clip
         Runway runway;
@@ -135,7 +138,7 @@ class ControlPanel : public FlightPanel {
 
     // Building blocks for setButtons.
     void setStatus(const std::string& text, bool lowered = false);
-    void showWide(int which, const std::string& label, const std::string& key);
+    void showWide(int which, const std::string& label, InstructionKey key);
     void raiseButton3();
     void showSpeedPair();
     void showThreeSixtyPair();
@@ -144,7 +147,7 @@ class ControlPanel : public FlightPanel {
     // A departure asking to taxi: the offer for its plan, nothing for others.
     using Names = std::array<const char*, 3>;
     void offerTaxi(const std::string& plan, const Names& departures, const Names& labels,
-                   const Names& keys);
+                   const std::array<InstructionKey, 3>& keys);
     // Waiting at, or crossing, the runway named: true when the phase was one.
     bool crossingButtons(const std::string& phase, const std::string& runway);
 

@@ -13,23 +13,25 @@ bool ControlPanel2::flowPhaseButtons(const std::string& plan, const std::string&
     if (phase != "requestingTaxi") return crossingButtons(phase, "30");
     offerTaxi(plan, {"24departure", "30departure", "18departure"},
               {"TAXI TO RUNWAY 24", "TAXI TO RUNWAY 30", "TAXI TO RUNWAY 18"},
-              {"commenceTaxi24", "commenceTaxi30", "commenceTaxi18"});
+              {InstructionKey::commenceTaxi24, InstructionKey::commenceTaxi30,
+               InstructionKey::commenceTaxi18});
     return true;
 }
 
 const std::vector<ControlPanel::Instruction>& ControlPanel2::instructions() const {
+    using K = InstructionKey;
     using R = Runway;
     static const std::vector<Instruction> table = withSharedKeys(
         {
-            {"commenceTaxi24", [](Aircraft& a) { a.commenceTaxi(24); }, "commenceTaxi",
+            {K::commenceTaxi24, [](Aircraft& a) { a.commenceTaxi(24); }, "commenceTaxi",
              R::PanelCopy},
-            {"commenceTaxi30", [](Aircraft& a) { a.commenceTaxi(30); }, "commenceTaxi",
+            {K::commenceTaxi30, [](Aircraft& a) { a.commenceTaxi(30); }, "commenceTaxi",
              R::PanelCopy},
-            {"commenceTaxi18", [](Aircraft& a) { a.commenceTaxi(18); }, "commenceTaxi",
+            {K::commenceTaxi18, [](Aircraft& a) { a.commenceTaxi(18); }, "commenceTaxi",
              R::PanelCopy},
             // Read back after the call: "30" when held while crossing.
-            {"holdShort", [](Aircraft& a) { a.holdShort(); }, "holdShort", R::Aircraft},
-            {"crossRunway", [](Aircraft& a) { a.crossRunway(); }, "crossRunway", R::PanelCopy},
+            {K::holdShort, [](Aircraft& a) { a.holdShort(); }, "holdShort", R::Aircraft},
+            {K::crossRunway, [](Aircraft& a) { a.crossRunway(); }, "crossRunway", R::PanelCopy},
         },
         R::PanelCopy, false);
     return table;

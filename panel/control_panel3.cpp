@@ -11,7 +11,8 @@ const ParallelPanelTable kEast = {
     {"04l", "04r", "09"},
     {"LANDING RUNWAY 04L", "LANDING RUNWAY 04R", "LANDING RUNWAY 09"},
     {"TAXI TO RUNWAY 04L", "TAXI TO RUNWAY 04R", "TAXI TO RUNWAY 09"},
-    {"commenceTaxi04l", "commenceTaxi04r", "commenceTaxi09"},
+    {InstructionKey::commenceTaxi04l, InstructionKey::commenceTaxi04r,
+     InstructionKey::commenceTaxi09},
     false,
 };
 
@@ -21,7 +22,8 @@ const ParallelPanelTable kWest = {
     {"22l", "22r", "27"},
     {"LANDING RUNWAY 22L", "LANDING RUNWAY 22R", "LANDING RUNWAY 27"},
     {"TAXI TO RUNWAY 22L", "TAXI TO RUNWAY 22R", "TAXI TO RUNWAY 27"},
-    {"commenceTaxi22l", "commenceTaxi22r", "commenceTaxi27"},
+    {InstructionKey::commenceTaxi22l, InstructionKey::commenceTaxi22r,
+     InstructionKey::commenceTaxi27},
     true,
 };
 
@@ -74,7 +76,7 @@ bool ControlPanel3::flowPhaseButtons(const std::string& plan, const std::string&
         if (p->altitude > 283) {
             showThreeSixtyPair();
             if (p->hitTestCounter == 2 && plan != f.arrivals[2])
-                showWide(3, "CHANGE RUNWAYS", "changeRunways");
+                showWide(3, "CHANGE RUNWAYS", InstructionKey::changeRunways);
         }
         if (f.downwind && plan == f.arrivals[2]) showDownwindChoice();
         return true;
@@ -89,33 +91,35 @@ bool ControlPanel3::flowPhaseButtons(const std::string& plan, const std::string&
 }
 
 const std::vector<ControlPanel::Instruction>& ControlPanel3::instructions() const {
+    using K = InstructionKey;
     using R = Runway;
     static const std::vector<Instruction> table = withSharedKeys(
         {
-            {"commenceTaxi04l", [](Aircraft& a) { taxi(a, "04l"); }, "commenceTaxi", R::Aircraft},
-            {"commenceTaxi04r", [](Aircraft& a) { taxi(a, "04r"); }, "commenceTaxi", R::Aircraft},
-            {"commenceTaxi09", [](Aircraft& a) { taxi(a, "09"); }, "commenceTaxi", R::Aircraft},
-            {"holdShort", [](Aircraft& a) { a.holdShort(); }, "holdShort", R::Aircraft},
+            {K::commenceTaxi04l, [](Aircraft& a) { taxi(a, "04l"); }, "commenceTaxi", R::Aircraft},
+            {K::commenceTaxi04r, [](Aircraft& a) { taxi(a, "04r"); }, "commenceTaxi", R::Aircraft},
+            {K::commenceTaxi09, [](Aircraft& a) { taxi(a, "09"); }, "commenceTaxi", R::Aircraft},
+            {K::holdShort, [](Aircraft& a) { a.holdShort(); }, "holdShort", R::Aircraft},
         },
         R::Aircraft, false);
     return table;
 }
 
 const std::vector<ControlPanel::Instruction>& ControlPanel4::instructions() const {
+    using K = InstructionKey;
     using R = Runway;
     static const std::vector<Instruction> table = withSharedKeys(
         {
-            {"commenceTaxi22l", [](Aircraft& a) { taxi(a, "22l"); }, "commenceTaxi", R::Aircraft},
-            {"commenceTaxi22r", [](Aircraft& a) { taxi(a, "22r"); }, "commenceTaxi", R::Aircraft},
-            {"commenceTaxi27", [](Aircraft& a) { taxi(a, "27"); }, "commenceTaxi", R::Aircraft},
-            {"holdShort", [](Aircraft& a) { a.holdShort(); }, "holdShort", R::Aircraft},
+            {K::commenceTaxi22l, [](Aircraft& a) { taxi(a, "22l"); }, "commenceTaxi", R::Aircraft},
+            {K::commenceTaxi22r, [](Aircraft& a) { taxi(a, "22r"); }, "commenceTaxi", R::Aircraft},
+            {K::commenceTaxi27, [](Aircraft& a) { taxi(a, "27"); }, "commenceTaxi", R::Aircraft},
+            {K::holdShort, [](Aircraft& a) { a.holdShort(); }, "holdShort", R::Aircraft},
         },
         R::Aircraft, true);
     return table;
 }
 
-void ControlPanel3::setInstructionToButton(const std::string& key) {
-    if (key != "crossRunway" || closed() || !p) {
+void ControlPanel3::setInstructionToButton(InstructionKey key) {
+    if (key != InstructionKey::crossRunway || closed() || !p) {
         ControlPanel::setInstructionToButton(key);
         return;
     }

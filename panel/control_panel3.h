@@ -16,7 +16,7 @@ struct ParallelPanelTable {
     std::array<const char*, 3> runways;
     std::array<const char*, 3> landingTexts;
     std::array<const char*, 3> taxiLabels;
-    std::array<const char*, 3> taxiKeys;
+    std::array<InstructionKey, 3> taxiKeys;
     bool downwind;  // the light-traffic arrival flies a downwind the player shapes
 };
 
@@ -24,7 +24,7 @@ class ControlPanel3 : public ControlPanel {
   public:
     using ControlPanel::ControlPanel;
 
-    void setInstructionToButton(const std::string& key) override;
+    void setInstructionToButton(InstructionKey key) override;
 
   protected:
     virtual const ParallelPanelTable& flow() const;

@@ -32,8 +32,9 @@ bool ControlPanel_Emr::refused() {
     return true;
 }
 
-void ControlPanel_Emr::setInstructionToButton(const std::string& key) {
-    if ((key == "changeRunways" || key == "goAround") && refused()) return;
+void ControlPanel_Emr::setInstructionToButton(InstructionKey key) {
+    if ((key == InstructionKey::changeRunways || key == InstructionKey::goAround) && refused())
+        return;
     ControlPanel::setInstructionToButton(key);
 }
 

@@ -11,7 +11,7 @@ class ControlPanel_Emr : public ControlPanel {
 
     static constexpr double kRefusalCharge = -5000;
 
-    void setInstructionToButton(const std::string& key) override;
+    void setInstructionToButton(InstructionKey key) override;
     void buttonLeftClicked() override;
     void button360LeftClicked() override;
     void button360RightClicked() override;

@@ -153,9 +153,9 @@ inline const Parked& parkedOn(const std::vector<Parked>& stands, const std::stri
 // The panel's visible wide buttons, each as " | n:label=key".
 inline std::string wideButtonsShown(const ControlPanel* cp) {
     const std::pair<const plat::ArtItem*, std::string> wides[] = {
-        {cp->button1, "1:" + cp->button1text->text + "=" + cp->instruction1},
-        {cp->button2, "2:" + cp->button2text->text + "=" + cp->instruction2},
-        {cp->button3, "3:" + cp->button3text->text + "=" + cp->instruction3}};
+        {cp->button1, "1:" + cp->button1text->text + "=" + name(cp->instruction1)},
+        {cp->button2, "2:" + cp->button2text->text + "=" + name(cp->instruction2)},
+        {cp->button3, "3:" + cp->button3text->text + "=" + name(cp->instruction3)}};
     std::string s;
     for (const auto& [b, text] : wides)
         if (b->visible) s += " | " + text;

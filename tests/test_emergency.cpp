@@ -433,9 +433,11 @@ TEST_F(EmrShiftTest, PanelIsSilentForAnEmergencyAndRefusesToDelayTheMedevac) {
         {"SLOWER", [](ControlPanel_Emr& c) { c.buttonLeftClicked(); }, true},
         {"360 LEFT", [](ControlPanel_Emr& c) { c.button360LeftClicked(); }, true},
         {"360 RIGHT", [](ControlPanel_Emr& c) { c.button360RightClicked(); }, true},
-        {"CHANGE RUNWAYS", [](ControlPanel_Emr& c) { c.setInstructionToButton("changeRunways"); },
+        {"CHANGE RUNWAYS",
+         [](ControlPanel_Emr& c) { c.setInstructionToButton(InstructionKey::changeRunways); },
          true},
-        {"GO AROUND", [](ControlPanel_Emr& c) { c.setInstructionToButton("goAround"); }, true},
+        {"GO AROUND",
+         [](ControlPanel_Emr& c) { c.setInstructionToButton(InstructionKey::goAround); }, true},
         {"FASTER", [](ControlPanel_Emr& c) { c.buttonRightClicked(); }, false},
     };
     int charged = 0;

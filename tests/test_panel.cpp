@@ -78,7 +78,7 @@ std::string shown(const ControlPanel* cp) {
     struct Wide {
         const plat::ArtItem* b;
         const plat::TextField* t;
-        const std::string& key;
+        InstructionKey key;
         const char* tag;
     };
     const Wide wides[] = {{cp->button1, cp->button1text, cp->instruction1, "1"},
@@ -86,7 +86,7 @@ std::string shown(const ControlPanel* cp) {
                           {cp->button3, cp->button3text, cp->instruction3, "3"}};
     for (const Wide& w : wides) {
         if (!w.b->visible) continue;
-        s += std::string(" | ") + w.tag + ":" + w.t->text + "=" + w.key;
+        s += std::string(" | ") + w.tag + ":" + w.t->text + "=" + name(w.key);
         if (w.b == cp->button3 && cp->button3->y == ControlPanel::kButton3RaisedY) s += "^";
     }
     const std::pair<const plat::ArtItem*, const plat::TextField*> pairs[] = {
@@ -293,7 +293,7 @@ struct ChoiceCase {
 };
 
 TEST_F(PanelTest, EachChoiceCallsTheAircraftQueuesItsReadBackAndCloses) {
-    const auto key = [](const char* k) {
+    const auto key = [](InstructionKey k) {
         return [=](ControlPanel& cp) { cp.setInstructionToButton(k); };
     };
     const auto phase = [](const char* ph) {
@@ -304,7 +304,7 @@ TEST_F(PanelTest, EachChoiceCallsTheAircraftQueuesItsReadBackAndCloses) {
         {"taxi 06",
          3,
          setPhase("requestingTaxi"),
-         key("commenceTaxi"),
+         key(InstructionKey::commenceTaxi),
          [](Aircraft& a) {
              EXPECT_EQ(a.flightPlan, "06departure");
              EXPECT_EQ(a.flightPhase, "taxiing");
@@ -313,43 +313,43 @@ TEST_F(PanelTest, EachChoiceCallsTheAircraftQueuesItsReadBackAndCloses) {
         {"taxi 12",
          5,
          setPhase("requestingTaxi"),
-         key("commenceTaxi12"),
+         key(InstructionKey::commenceTaxi12),
          [](Aircraft& a) { EXPECT_EQ(a.flightPlan, "12departure"); },
          {"S_taxiingTo", "S_runway12"}},
         {"taxi 06 from the west apron",
          5,
          setPhase("requestingTaxi"),
-         key("commenceTaxi06"),
+         key(InstructionKey::commenceTaxi06),
          [](Aircraft& a) { EXPECT_EQ(a.flightPlan, "06departureApron2"); },
          {"S_taxiingTo", "S_runway12"}},
         {"taxi 36",
          7,
          setPhase("requestingTaxi"),
-         key("commenceTaxi36"),
+         key(InstructionKey::commenceTaxi36),
          [](Aircraft& a) { EXPECT_EQ(a.flightPlan, "36departure"); },
          {"S_taxiingTo", "S_runway36"}},
         {"line up",
          3,
          setPhase("taxiing"),
-         key("lineUp"),
+         key(InstructionKey::lineUp),
          phase("liningUp"),
          {"S_lineUp", "S_runway06"}},
         {"cleared",
          3,
          setPhase("taxiing"),
-         key("clearedForTakeoff"),
+         key(InstructionKey::clearedForTakeoff),
          phase("clearedForTakeoff"),
          {"S_clearedForTakeOff", "S_runway06"}},
         {"hold short",
          3,
          setPhase("liningUp"),
-         key("holdShort"),
+         key(InstructionKey::holdShort),
          phase("taxiAndHold"),
          {"S_willHoldShort", "S_runway06"}},
         {"cross",
          1,
          setPhase("taxiAndHold"),
-         key("crossRunway"),
+         key(InstructionKey::crossRunway),
          phase("taxiIn"),
          {"S_taxiAcross", "S_runway12"}},
         {"go around",
@@ -358,31 +358,31 @@ TEST_F(PanelTest, EachChoiceCallsTheAircraftQueuesItsReadBackAndCloses) {
              a.flightPhase = "committedToLand";
              a.altitude = 200;
          },
-         key("goAround"),
+         key(InstructionKey::goAround),
          [](Aircraft& a) { EXPECT_EQ(a.flightPlan, "goAround"); },
          {"S_goingAround"}},
         {"continue taxiing",
          1,
          [](Aircraft& a) { a.stopForTraffic = 4; },
-         key("continueTaxiing"),
+         key(InstructionKey::continueTaxiing),
          [](Aircraft& a) { EXPECT_EQ(a.stopForTraffic, -1); },
          {}},
         {"extend downwind",
          6,
          {},
-         key("extendDownwindLeg"),
+         key(InstructionKey::extendDownwindLeg),
          [](Aircraft& a) { EXPECT_EQ(a.downwindState, "canShorten"); },
          {"S_ExtendDownwind"}},
         {"shorten downwind",
          6,
          [](Aircraft& a) { a.downwindState = "canShorten"; },
-         key("shortenDownwindLeg"),
+         key(InstructionKey::shortenDownwindLeg),
          [](Aircraft& a) { EXPECT_EQ(a.downwindState, "canExtend"); },
          {"S_ShortenDownwind"}},
         {"turn base",
          6,
          [](Aircraft& a) { a.downwindState = "canTurnBase"; },
-         key("turnBaseLeg"),
+         key(InstructionKey::turnBaseLeg),
          [](Aircraft& a) {
              EXPECT_EQ(a.downwindState, "null");
              EXPECT_EQ(a.headingAssigned, 270);
@@ -391,7 +391,7 @@ TEST_F(PanelTest, EachChoiceCallsTheAircraftQueuesItsReadBackAndCloses) {
         {"abort",
          3,
          setPhase("rolling"),
-         key("abortTakeOff"),
+         key(InstructionKey::abortTakeOff),
          [](Aircraft& a) {
              EXPECT_EQ(a.flightPlan, "06arrival");
              EXPECT_EQ(a.flightPhase, "committedToLand");
@@ -400,7 +400,7 @@ TEST_F(PanelTest, EachChoiceCallsTheAircraftQueuesItsReadBackAndCloses) {
         {"change runways",
          1,
          [](Aircraft& a) { a.hitTestCounter = 2; },
-         key("changeRunways"),
+         key(InstructionKey::changeRunways),
          [](Aircraft& a) {
              EXPECT_EQ(a.changingRunwayStatus, "breakOffFrom06");
              EXPECT_EQ(a.referenceToRunway, "12");
@@ -448,7 +448,12 @@ TEST_F(PanelTest, EachChoiceCallsTheAircraftQueuesItsReadBackAndCloses) {
          [](ControlPanel& cp) { cp.buttonDepartureRightClicked(); },
          [](Aircraft& a) { EXPECT_EQ(a.headingAssigned, 15); },
          {"S_rightTurn"}},
-        {"unknown key", 1, {}, key("noSuchKey"), [](Aircraft&) {}, {"-"}},
+        {"key of another flow",
+         1,
+         {},
+         key(InstructionKey::commenceTaxi24),
+         [](Aircraft&) {},
+         {"-"}},
     };
     for (const ChoiceCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -477,7 +482,7 @@ TEST_F(PanelTest, ChangeRunwaysOnAPanelBuiltBeforeCommittingGoesAround) {
     a->hitTestCounter = 2;
     a->altitude = 400;
     ControlPanel* cp = open(a);
-    ASSERT_EQ(cp->instruction3, "changeRunways");
+    ASSERT_EQ(cp->instruction3, InstructionKey::changeRunways);
     a->flightPhase = "committedToLand";  // no rebuild in between
     holdVoiceQueue();
     cp->button3Clicked();
@@ -513,7 +518,7 @@ TEST_F(PanelTest, RebuildWhileOpenTakesNewPlanAndPhaseButKeepsItsCopies) {
     // The apron of the panel's creation still decides: this one crosses 06.
     EXPECT_EQ(shown(cp), "HOLDING SHORT OF 06 | 1:CROSS RUNWAY 06=crossRunway");
     // Old keys stay when no button takes them again.
-    EXPECT_EQ(cp->instruction3, "changeRunways");
+    EXPECT_EQ(cp->instruction3, InstructionKey::changeRunways);
     EXPECT_FALSE(cp->button3->visible);
     Engine::get().stepFrames(10);
     EXPECT_DOUBLE_EQ(cp->scaleX, 1.4);
@@ -531,7 +536,7 @@ TEST_F(PanelTest, RebuildInsideItsOwnClickAndTheCloseAfterIt) {
     a->downwindState = "canTurnBase";
     ControlPanel* cp = open(a);
     Engine::get().stepFrames(5);
-    ASSERT_EQ(cp->instruction3, "turnBaseLeg");
+    ASSERT_EQ(cp->instruction3, InstructionKey::turnBaseLeg);
     holdVoiceQueue();
     press(cp->button3);  // the base turn rebuilds the panel twice before the close
     EXPECT_EQ(a->downwindState, "null");

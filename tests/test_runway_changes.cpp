@@ -23,7 +23,7 @@ bool changeRunways(Aircraft* a) {
     a->showPanel();
     ControlPanel* cp = a->panelIsOpen() ? panelOf(a) : nullptr;
     if (!cp) return false;
-    const bool offered = cp->button3->visible && cp->instruction3 == "changeRunways";
+    const bool offered = cp->button3->visible && cp->instruction3 == InstructionKey::changeRunways;
     if (offered)
         cp->button3Clicked();
     else

@@ -29,14 +29,14 @@ void ScriptedController::give(Aircraft* a, const std::string& key) {
     if (!cp) return;
     const struct {
         plat::ArtItem* b;
-        const std::string& k;
+        InstructionKey k;
         void (ControlPanel::*click)();
     } wides[] = {{cp->button1, cp->instruction1, &ControlPanel::button1Clicked},
                  {cp->button2, cp->instruction2, &ControlPanel::button2Clicked},
                  {cp->button3, cp->instruction3, &ControlPanel::button3Clicked}};
     for (const auto& w : wides) {
-        if (w.b->visible && w.k.rfind(key, 0) == 0) {
-            const std::string pressed = w.k;
+        const std::string pressed = name(w.k);
+        if (w.b->visible && pressed.rfind(key, 0) == 0) {
             if (onGiven) onGiven(*a, pressed);
             (cp->*w.click)();
             ++given;
