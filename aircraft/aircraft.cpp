@@ -345,9 +345,13 @@ plat::Ms Aircraft::clockNow() const {
 
 // --- stands ---
 
+StandBoard* Aircraft::standBoard() const {
+    return p ? &p->stands : nullptr;
+}
+
 void Aircraft::bookStand(const std::string& stand) {
     if (!p) return;
-    if (bool* flag = p->standFlag(stand)) *flag = true;
+    p->stands.book(stand);
     parkingSpot = stand;
     holdsStand = true;
 }
@@ -360,7 +364,7 @@ void Aircraft::freeStand() {
 void Aircraft::freePushbackArea() {
     holdsPushbackArea = false;
     if (!p) return;
-    if (bool* area = p->pushbackAreaFlag(parkingSpot)) *area = false;
+    p->stands.setPushbackBusy(parkingSpot, false);
 }
 
 // --- flight plans ---

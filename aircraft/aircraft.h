@@ -16,6 +16,7 @@
 
 class Sounds;
 class Airfield;
+class StandBoard;
 class FlightRoute;
 class FlightPanel;
 
@@ -125,6 +126,8 @@ class Aircraft : public plat::Sprite {
 
     void onAddedToStage() override;
     Airfield* shift() const { return p; }
+    // The stands of its shift; none off a shift.
+    StandBoard* standBoard() const;
 
     // --- state (names as the game's rules use them) ---
     Sounds* sounds;

@@ -19,12 +19,15 @@ void Aircraft::commenceTaxi(std::optional<int> runway) {
     if (apron == 2) freeStand();
     startTaxiing();
     if (p) {
-        if (bool* area = p->pushbackAreaFlag(parkingSpot)) *area = holdsPushbackArea = true;
-        Aircraft* held = p->apron2holdingAircraft;
-        if (held && !p->activeAreaApron2stand3 && !p->activeAreaApron2stand4) {
-            held->speed = 0.006;
-            held->hitTestCounter -= 1;  // runs its stand assignment again
-            p->apron2holdingAircraft = nullptr;
+        StandBoard& stands = p->stands;
+        if (stands.setPushbackBusy(parkingSpot, true)) holdsPushbackArea = true;
+        // The held west-apron arrival rolls again unless a pushback out of
+        // west stand 3 or 4 is under way.
+        Aircraft** slot = stands.holdingSlot(2);
+        if (*slot && !stands.pushbackBusy("apron2stand3") && !stands.pushbackBusy("apron2stand4")) {
+            (*slot)->speed = 0.006;
+            (*slot)->hitTestCounter -= 1;  // runs its stand assignment again
+            *slot = nullptr;
         }
     }
     hideRequestingTaxiSymbol();

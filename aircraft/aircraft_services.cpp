@@ -133,11 +133,7 @@ void Aircraft::deletePlane() {
     if (panelIsOpen()) p->openPanel.close();
     // The unloading wait must never act on the slot's next flight.
     if (flight && flight->timerCalled) flight->deleteTimer();
-    if (p) {
-        for (Aircraft** slot :
-             {&p->apron1holdingAircraft, &p->apron2holdingAircraft, &p->apron3holdingAircraft})
-            if (*slot == this) *slot = nullptr;
-    }
+    if (p) p->stands.forgetHolding(this);
     // The next flight is drawn the right way round.
     if (backingUp) fauxBackup();
     if (p) p->nextAvailableAircraft.push_back(this);

@@ -13,6 +13,7 @@
 #include "aircraft/flight_panel.h"
 #include "aircraft/flight_route.h"
 #include "aircraft/open_panel.h"
+#include "aircraft/stand_board.h"
 #include "platform/display.h"
 
 class Aircraft;
@@ -20,6 +21,8 @@ class Sounds;
 
 class Airfield : public plat::Sprite {
   public:
+    // An airfield of the flow whose stands `stands` gives.
+    explicit Airfield(const StandBoardSpec& stands) : stands(stands) {}
     ~Airfield() override = default;
 
     Sounds* sounds = nullptr;
@@ -41,20 +44,8 @@ class Airfield : public plat::Sprite {
     int smallAircraftIdentCounter = 1;
     int largeAircraftIdentCounter = 1;
 
-    // --- stands, holding slots and ground locks ---
-    bool apron1stand1 = false, apron1stand2 = false, apron1stand3 = false, apron1stand4 = false;
-    bool apron2stand1 = false, apron2stand2 = false, apron2stand3 = false, apron2stand4 = false;
-    bool apron3stand1 = false, apron3stand2 = false;
-    Aircraft* apron1holdingAircraft = nullptr;
-    Aircraft* apron2holdingAircraft = nullptr;
-    Aircraft* apron3holdingAircraft = nullptr;
-    bool activeAreaApron2stand1 = false, activeAreaApron2stand3 = false,
-         activeAreaApron2stand4 = false;
-    int thld06occupied = -1;
-    // The stand flag of that name, or nullptr for any other name.
-    bool* standFlag(const std::string& name);
-    // The west-apron pushback area of that stand, or nullptr where it has none.
-    bool* pushbackAreaFlag(const std::string& stand);
+    // --- stands, holding slots and the runway-06 threshold lock ---
+    StandBoard stands;
 
     // --- this airport flow's route scripts and control panel ---
     // The route script of a flight-plan code; nullptr where there is none.

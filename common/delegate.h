@@ -14,11 +14,11 @@ struct DelegateClass {
     // Whole-degree bearing 1..360 from the item's position to (x, y), rounded half up.
     static int directPoint(const plat::DisplayObject* obj, double x, double y);
     // Frees the stand of that name on the aircraft's shift; other names do nothing.
-    // Any aircraft whose shift() has stand flags will do.
-    template <class A>
-    static void parkingAvailable(A* aircraft, const std::string& stand) {
-        if (!aircraft || !aircraft->shift()) return;
-        if (bool* flag = aircraft->shift()->standFlag(stand)) *flag = false;
+    // Any aircraft that shows its shift's stand board will do.
+    template <class Plane>
+    static void parkingAvailable(Plane* aircraft, const std::string& stand) {
+        if (!aircraft) return;
+        if (auto* board = aircraft->standBoard()) board->free(stand);
     }
     // Next call sign of the type's list (advancing the shift's counter); "" for other types.
     template <class S>

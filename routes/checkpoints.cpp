@@ -139,8 +139,8 @@ Pre keepRunwayHeading(double heading) {
 
 Pre releaseLock06Near(double x) {
     return [x](RouteScript& s) {
-        if (std::abs(bodyPos(s).x - x) <= 15 && s.gp->thld06occupied == s.p->arrayPos)
-            s.gp->thld06occupied = -1;
+        int& lock = s.gp->stands.thld06occupied;
+        if (std::abs(bodyPos(s).x - x) <= 15 && lock == s.p->arrayPos) lock = -1;
         return false;
     };
 }
@@ -181,7 +181,7 @@ Op holdForLineUp(bool lock06) {
     return op([lock06](RouteScript& s) {
         Aircraft& a = *s.p;
         if (!a.lineUpClearanceGiven && !a.takeoffClearanceGiven) a.stopForAtc = true;
-        if (lock06 && s.gp->thld06occupied != -1) a.stopForAtc = true;
+        if (lock06 && s.gp->stands.thld06occupied != -1) a.stopForAtc = true;
     });
 }
 
@@ -211,7 +211,7 @@ Op runwayEntry(double heading) {
 }
 
 Op takeLock06() {
-    return op([](RouteScript& s) { s.gp->thld06occupied = s.p->arrayPos; });
+    return op([](RouteScript& s) { s.gp->stands.thld06occupied = s.p->arrayPos; });
 }
 
 Op liftOff() {
@@ -267,8 +267,8 @@ Op freeStand() {
 
 Op freeSmallStand() {
     return op([](RouteScript& s) {
-        const std::string& stand = s.p->parkingSpot;
-        if (stand == "apron3stand1" || stand == "apron3stand2") s.p->freeStand();
+        const StandSpec* stand = s.gp->stands.find(s.p->parkingSpot);
+        if (stand && stand->apron == 3) s.p->freeStand();
     });
 }
 

@@ -41,16 +41,7 @@ void RouteScript::runRow(int index) {
 }
 
 Aircraft** holdingSlot(Airfield& shift, int apron) {
-    switch (apron) {
-        case 1:
-            return &shift.apron1holdingAircraft;
-        case 2:
-            return &shift.apron2holdingAircraft;
-        case 3:
-            return &shift.apron3holdingAircraft;
-        default:
-            return nullptr;
-    }
+    return shift.stands.holdingSlot(apron);
 }
 
 void releaseHolding(Airfield& shift, int apron) {

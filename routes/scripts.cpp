@@ -85,43 +85,29 @@ void ArrivalScript::takeStand(const std::string& stand, int index) {
     p->hitTestCounter = index;
 }
 
-void ArrivalScript::parkOnApron1(int firstLeg) {
-    static const char* kStands[] = {"apron1stand1", "apron1stand2", "apron1stand3", "apron1stand4"};
-    for (int i = 0; i < 4; ++i) {
-        if (!*gp->standFlag(kStands[i])) {
-            takeStand(kStands[i], firstLeg + 2 * i);
-            return;
-        }
+bool ArrivalScript::parkOn(int apron, int firstLeg, int step) {
+    const StandBoard& board = gp->stands;
+    const StandSpec* stand = board.nextFor(apron);
+    if (!stand) {
+        holdAtApron(apron);
+        return false;
     }
-    holdAtApron(1);
+    takeStand(stand->name, firstLeg + step * board.takePosition(*stand));
+    return true;
+}
+
+void ArrivalScript::parkOnApron1(int firstLeg) {
+    parkOn(1, firstLeg, 2);
 }
 
 void ArrivalScript::parkOnApron2(int firstLeg) {
-    Airfield& g = *gp;
-    auto take = [&](const char* stand, int n) {
-        takeStand(stand, firstLeg + 2 * (n - 1));
+    if (parkOn(2, firstLeg, 2))
         p->implementFlightPlan(std::nullopt, std::nullopt, std::nullopt, 0.006, 350.0,
                                std::nullopt);
-    };
-    // A stand whose pushback area is busy keeps the arrival waiting, even
-    // with later stands free.
-    if (!g.apron2stand1) {
-        if (g.activeAreaApron2stand1) return holdAtApron(2);
-        return take("apron2stand1", 1);
-    }
-    if (!g.apron2stand2) return take("apron2stand2", 2);
-    if (!g.apron2stand3) {
-        if (g.activeAreaApron2stand3) return holdAtApron(2);
-        return take("apron2stand3", 3);
-    }
-    if (g.apron2stand4 || g.activeAreaApron2stand4) return holdAtApron(2);
-    take("apron2stand4", 4);
 }
 
 void ArrivalScript::parkApron3(int firstLeg) {
-    if (gp->apron3stand1 && gp->apron3stand2) return holdAtApron(3);
-    if (!gp->apron3stand1) return takeStand("apron3stand1", firstLeg);
-    takeStand("apron3stand2", firstLeg + 4);
+    parkOn(3, firstLeg, 4);
 }
 
 // --- departures ---

@@ -34,8 +34,8 @@ class ArrivalScript : public RouteScript {
     // End of the unloading wait: become the departure of the stand.
     virtual void readyForTaxi();
 
-    // Stand assignment. The row has already set the index of stand 1's first
-    // leg; the legs of stand n start at firstLeg + step * (n - 1).
+    // Stand assignment. The row has already set the index of the first leg
+    // of the apron's first stand in take order; see parkOn.
     virtual void parkOnApron1(int firstLeg);  // south apron, step 2
     virtual void parkOnApron2(int firstLeg);  // west apron, step 2
     virtual void parkApron3(int firstLeg);    // small-aircraft apron, step 4
@@ -50,6 +50,10 @@ class ArrivalScript : public RouteScript {
     virtual double waitSpread() const { return 40000; }
     // Puts the aircraft in the apron's holding slot, stopped.
     void holdAtApron(int apron);
+    // Takes the stand the shift's board gives an arrival of `apron` (its legs
+    // start at firstLeg + step * its place in the apron's take order), or
+    // holds the aircraft there; true when a stand was taken.
+    bool parkOn(int apron, int firstLeg, int step);
     void takeStand(const std::string& stand, int index);
 };
 

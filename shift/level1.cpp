@@ -64,8 +64,11 @@ const ShiftTable& level1Table() {
     return table;
 }
 
-Level1::Level1(const RunState& run)
-    : p(run.main),
+Level1::Level1(const RunState& run) : Level1(run, level1Table()) {}
+
+Level1::Level1(const RunState& run, const ShiftTable& table)
+    : Airfield(*table.stands),
+      p(run.main),
       _musicOn(run.musicOn),
       _voiceOn(run.voiceOn),
       _score(run.score),
@@ -321,7 +324,7 @@ void Level1::endLevel(int code) {
     }
     aircraftArray.clear();
     nextAvailableAircraft.clear();
-    apron1holdingAircraft = apron2holdingAircraft = apron3holdingAircraft = nullptr;
+    stands.clearHolding();
     openPanel.close();
     if (sounds) sounds->voiceArray.clear();
 

@@ -86,6 +86,8 @@ struct ShiftTable {
     plat::Point snowAt{360, 220};
     plat::Point supervisorAt{300, 580};
     double giveWayDistance = 22;
+    // The stands of this airport flow.
+    const StandBoardSpec* stands = &crossingEastStands();
     // Supervisor announcements of the weather changes (mood, text).
     std::pair<std::string, std::string> snowComing{
         "neutral", "Get your chair in the upright position.  A blizzard is rolling in!"};
@@ -186,6 +188,8 @@ class Level1 : public Airfield {
     bool ended() const { return ended_; }
 
   protected:
+    // A shift of another airport flow: the board of `table`'s stands.
+    Level1(const RunState& run, const ShiftTable& table);
     // An aircraft of this airport flow and mode, for the pool.
     std::unique_ptr<Aircraft> createAircraft();
     // The tables of this airport flow and mode.

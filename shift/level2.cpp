@@ -15,6 +15,7 @@ ShiftTable makeLevel2Table() {
     t.makePanel = makePanelFor<ControlPanel2>;
     t.background = "Level2_bg";
     t.lightTrafficDelayMs = 80000;
+    t.stands = &crossingWestStands();
     t.initialFlights = {{1, "", 0}, {5, "apron1stand3", 1}, {3, "apron2stand2", 2}};
     t.stages = {
         {25000, 7, {}},
@@ -54,7 +55,7 @@ const ShiftTable& level2Table() {
     return table;
 }
 
-Level2::Level2(const RunState& run) : Level1(run) {
+Level2::Level2(const RunState& run) : Level1(run, level2Table()) {
     name = "Level2";
     bothRunwaysTurnedOn = true;
 }

@@ -23,6 +23,7 @@ ParallelShiftTable makeLevel3Table() {
     t.nightFrame = 2;
     t.snowFrame = 1;  // never snows here
     t.lightTrafficDelayMs = 70000;
+    t.stands = &parallelEastStands();
     t.initialFlights = {{1, "", 0}, {2, "", 0}, {3, "apron1stand2", 2, 0}};
     t.stages = {
         {45000, 7, {A::say("happy", "Tip:\n\nThe aircraft colors match their gates.")}},
@@ -69,6 +70,7 @@ ParallelShiftTable makeLevel4Table() {
     t.nightFrame = 2;
     t.snowFrame = 1;
     t.lightTrafficDelayMs = 60000;
+    t.stands = &parallelWestStands();
     // The departure stands on the north-west pad B, which this flow names
     // apron2stand3: booking that stand keeps arrivals off it.
     t.initialFlights = {{1, "", 0}, {2, "", 0}, {6, "", 0}, {5, "apron2stand3", 2, 0}};
@@ -121,7 +123,8 @@ const ParallelShiftTable& level4Table() {
 
 Level3::Level3(const RunState& run) : Level3(run, level3Table()) {}
 
-Level3::Level3(const RunState& run, const ParallelShiftTable& flow) : Level1(run), flow_(flow) {
+Level3::Level3(const RunState& run, const ParallelShiftTable& flow)
+    : Level1(run, flow.base), flow_(flow) {
     name = "Level3";
     // Slow jets may come from the very first spawn.
     smallJetsTurnedOn = true;

@@ -82,11 +82,22 @@ inline void clearField(Level1* shift) {
         if (a->active) a->deletePlane();
 }
 
-// Where a parked aircraft stands on `name`.
-inline const replay::StandInfo& standInfo(const std::string& name) {
-    for (const auto& s : replay::stands())
-        if (s.stand == name) return s;
+// The stands of the parallel-runway airport in one flow.
+inline const StandBoardSpec& parallelStands(bool west) {
+    return west ? parallelWestStands() : parallelEastStands();
+}
+
+// Where an aircraft parked on `name` stands: centre and heading (30 x 30 px
+// bodies), as the routes leave it.
+inline const StandSpec& parkedOn(const StandBoardSpec& stands, const std::string& name) {
+    for (const StandSpec& p : stands.stands)
+        if (name == p.name) return p;
     throw std::runtime_error("no stand " + name);
+}
+
+// Where a parked aircraft stands on `name` (crossing-runway airport, east flow).
+inline const StandSpec& standInfo(const std::string& name) {
+    return parkedOn(crossingEastStands(), name);
 }
 
 // Every button of a panel with its label, in the order the panel adds them.
@@ -101,53 +112,6 @@ inline std::array<std::pair<const plat::ArtItem*, const plat::TextField*>, 9> pa
              {cp->button360Right, cp->button360Righttext},
              {cp->buttonDepartureLeft, cp->buttonDepartureLefttext},
              {cp->buttonDepartureRight, cp->buttonDepartureRighttext}}};
-}
-
-// Where an aircraft parked on a stand stands: centre and heading (30 x 30 px
-// bodies), as the routes leave it.
-struct Parked {
-    const char* stand;
-    double x, y, heading;
-};
-
-// The crossing-runway airport in west flow: the east-flow stands 400 px to
-// the left; stand 3 of the south apron and stand 2 of the west apron are the
-// departures' spawn points.
-inline const std::vector<Parked>& crossingWestStands() {
-    static const std::vector<Parked> stands = {
-        {"apron1stand1", 217, 499, 150},       {"apron1stand2", 241, 485, 150},
-        {"apron1stand3", 263.15, 473.35, 150}, {"apron1stand4", 289, 459, 150},
-        {"apron2stand1", 63, 326, 260},        {"apron2stand2", 67.9, 353.7, 260},
-        {"apron2stand3", 71, 379, 260},        {"apron2stand4", 76, 405, 260},
-        {"apron3stand1", 416, 300, 270},       {"apron3stand2", 416, 322, 270},
-    };
-    return stands;
-}
-
-// The parallel-runway airport; the stand the shift starts its departure on
-// (east apron1stand2, west apron2stand3) is also its spawn point.
-inline const std::vector<Parked>& parallelStands(bool west) {
-    static const std::vector<Parked> east = {
-        {"apron1stand1", 538, 226, 310}, {"apron1stand2", 519.5, 249.47, 310},
-        {"apron1stand3", 498, 275, 310}, {"apron1stand4", 479, 297, 310},
-        {"apron2stand1", 726, 282, 130}, {"apron2stand2", 707, 303, 130},
-        {"apron2stand3", 687, 327, 130}, {"apron2stand4", 667, 351, 130},
-        {"apron3stand1", 581, 148, 40},  {"apron3stand2", 599, 163, 40},
-    };
-    static const std::vector<Parked> westStands = {
-        {"apron1stand1", 415, 598, 130}, {"apron1stand2", 435, 574, 130},
-        {"apron1stand3", 455, 550, 130}, {"apron1stand4", 474, 529, 130},
-        {"apron2stand1", 227, 544, 310}, {"apron2stand2", 246, 522, 310},
-        {"apron2stand3", 268, 495, 310}, {"apron2stand4", 286, 473, 310},
-        {"apron3stand1", 347, 410, 40},  {"apron3stand2", 329, 395, 40},
-    };
-    return west ? westStands : east;
-}
-
-inline const Parked& parkedOn(const std::vector<Parked>& stands, const std::string& name) {
-    for (const Parked& p : stands)
-        if (name == p.stand) return p;
-    throw std::runtime_error("no stand " + name);
 }
 
 // The panel's visible wide buttons, each as " | n:label=key".

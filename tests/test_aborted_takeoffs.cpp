@@ -45,8 +45,8 @@ class Roll : public OneFlight<Shift> {
         if (!a) return false;
         a->apron = c_.apron;
         if (!fly([this] { return f.parked(a); }, 8000)) return false;
-        for (const char* n : replay::kStandNames)
-            if (n != a->parkingSpot) *f.shift->standFlag(n) = false;
+        for (const StandSpec& s : f.shift->stands.all())
+            if (s.name != a->parkingSpot) f.shift->stands.free(s.name);
         if (!fly([this] { return a->flightPhase == "requestingTaxi"; }, 1200)) return false;
         clearForDeparture();
         return fly([this] { return a->flightPhase == "rolling"; }, 4000);

@@ -400,14 +400,14 @@ TEST_F(AircraftTest, ArrivalExplodingAtItsStandFreesTheStandAndNeverDeparts) {
         6000));
     ASSERT_TRUE(a->flight->timerCalled);
     const std::string stand = a->parkingSpot;
-    ASSERT_TRUE(*shift->standFlag(stand));
+    ASSERT_TRUE(shift->stands.booked(stand));
     ASSERT_EQ(shift->pays.size(), 1u);  // paid on arrival at the stand
 
     a->exploding = true;
     a->body->gotoAndPlay("explode");
     ASSERT_TRUE(stepUntil([&] { return !a->active; }, 60));
     EXPECT_EQ(shift->collisions, 1);
-    EXPECT_FALSE(*shift->standFlag(stand));
+    EXPECT_FALSE(shift->stands.booked(stand));
     // Long past the longest unloading wait, the idle slot is still idle.
     plat::Engine::get().advance(60000);
     EXPECT_FALSE(a->active);
@@ -423,8 +423,8 @@ TEST_F(AircraftTest, DeletePlaneLeavesTheSlotCleanAtTheTailOfTheFreeList) {
     ASSERT_TRUE(a->backingUp);
     a->showPanel();
     ASSERT_TRUE(a->panelIsOpen());
-    shift->apron1holdingAircraft = a;
-    shift->apron3holdingAircraft = a;
+    *shift->stands.holdingSlot(1) = a;
+    *shift->stands.holdingSlot(3) = a;
     a->stopForTraffic = 4;
     a->storingHeadingAssignedBeforeGivingWay = true;
     a->requestingTaxiSymbol->visible = true;
@@ -447,8 +447,8 @@ TEST_F(AircraftTest, DeletePlaneLeavesTheSlotCleanAtTheTailOfTheFreeList) {
     EXPECT_FALSE(a->panelIsOpen());
     EXPECT_FALSE(shift->openControlPanel());
     EXPECT_EQ(shift->aircraftWithOpenControlPanel(), nullptr);
-    EXPECT_EQ(shift->apron1holdingAircraft, nullptr);
-    EXPECT_EQ(shift->apron3holdingAircraft, nullptr);
+    EXPECT_EQ(*shift->stands.holdingSlot(1), nullptr);
+    EXPECT_EQ(*shift->stands.holdingSlot(3), nullptr);
     EXPECT_EQ(a->stopForTraffic, -1);
     EXPECT_FALSE(a->storingHeadingAssignedBeforeGivingWay);
     EXPECT_FALSE(a->requestingTaxiSymbol->visible);
@@ -489,7 +489,7 @@ TEST_F(AircraftTest, TaxiClearanceByApron) {
         SCOPED_TRACE(c.code);
         Aircraft* a = spawn(c.code);
         a->parkingSpot = c.stand;
-        *shift->standFlag(c.stand) = true;
+        shift->stands.setBooked(c.stand, true);
         const double heading = a->heading;
         a->commenceTaxi(c.runway);
         EXPECT_EQ(a->flightPlan, c.plan);
@@ -498,17 +498,20 @@ TEST_F(AircraftTest, TaxiClearanceByApron) {
         EXPECT_EQ(a->backingUp, c.backingUp);
         EXPECT_FALSE(a->requestingTaxiSymbol->visible);
         // Only the west apron frees its stand at once.
-        EXPECT_EQ(*shift->standFlag(c.stand), c.apron != 2);
+        EXPECT_EQ(shift->stands.booked(c.stand), c.apron != 2);
         if (c.backingUp) {
             EXPECT_EQ(a->heading, heading + 180 > 360 ? heading - 180 : heading + 180);
             EXPECT_EQ(a->body->scaleX, -1);
         }
-        EXPECT_EQ(shift->activeAreaApron2stand1, std::string(c.stand) == "apron2stand1");
-        EXPECT_EQ(shift->activeAreaApron2stand3, std::string(c.stand) == "apron2stand3");
-        EXPECT_FALSE(shift->activeAreaApron2stand4);
+        EXPECT_EQ(shift->stands.pushbackBusy("apron2stand1"),
+                  std::string(c.stand) == "apron2stand1");
+        EXPECT_EQ(shift->stands.pushbackBusy("apron2stand3"),
+                  std::string(c.stand) == "apron2stand3");
+        EXPECT_FALSE(shift->stands.pushbackBusy("apron2stand4"));
         // The pushback area goes with its flight.
         a->deletePlane();
-        EXPECT_FALSE(shift->activeAreaApron2stand1 || shift->activeAreaApron2stand3);
+        EXPECT_FALSE(shift->stands.pushbackBusy("apron2stand1") ||
+                     shift->stands.pushbackBusy("apron2stand3"));
     }
 }
 
@@ -516,18 +519,18 @@ TEST_F(AircraftTest, TaxiClearanceReleasesTheWestHoldingSlotOnlyWithItsAreasFree
     Aircraft* held = spawn(1);
     held->speed = 0;
     held->hitTestCounter = 12;
-    shift->apron2holdingAircraft = held;
-    shift->activeAreaApron2stand4 = true;
+    *shift->stands.holdingSlot(2) = held;
+    shift->stands.setPushbackBusy("apron2stand4", true);
     Aircraft* a = spawn(3);
     a->parkingSpot = "apron1stand3";
     a->commenceTaxi(std::nullopt);
-    EXPECT_EQ(shift->apron2holdingAircraft, held);
+    EXPECT_EQ(*shift->stands.holdingSlot(2), held);
 
-    shift->activeAreaApron2stand4 = false;
+    shift->stands.setPushbackBusy("apron2stand4", false);
     Aircraft* b = spawn(7);
     b->parkingSpot = "apron3stand1";
     b->commenceTaxi(36);
-    EXPECT_EQ(shift->apron2holdingAircraft, nullptr);
+    EXPECT_EQ(*shift->stands.holdingSlot(2), nullptr);
     EXPECT_DOUBLE_EQ(held->speed, 0.006);
     EXPECT_EQ(held->hitTestCounter, 11);
 }

@@ -70,26 +70,25 @@ TEST_F(ArtOnShift, AircraftFramesKeepTheBoxesTheRulesUse) {
 // A row of stands, every one taken by an aircraft asking to taxi.
 struct StandRow {
     const char* name;
-    std::vector<replay::StandInfo> stands;
+    std::vector<StandSpec> stands;
 };
 
 void PrintTo(const StandRow& row, std::ostream* os) {
     *os << row.name;
 }
 
-std::vector<replay::StandInfo> crossingRow(const std::string& prefix) {
-    std::vector<replay::StandInfo> row;
-    for (const replay::StandInfo& s : replay::stands())
-        if (std::string(s.stand).rfind(prefix, 0) == 0) row.push_back(s);
+std::vector<StandSpec> crossingRow(const std::string& prefix) {
+    std::vector<StandSpec> row;
+    for (const StandSpec& s : crossingEastStands().stands)
+        if (std::string(s.name).rfind(prefix, 0) == 0) row.push_back(s);
     return row;
 }
 
 // The parallel-runway airport's pads lie on lines at 40 degrees.
-std::vector<replay::StandInfo> padRow(double x, double y, double dx, double dy, int n,
-                                      double heading) {
-    std::vector<replay::StandInfo> row;
+std::vector<StandSpec> padRow(double x, double y, double dx, double dy, int n, double heading) {
+    std::vector<StandSpec> row;
     for (int i = 0; i < n; ++i)
-        row.push_back({"", x + dx * i, y + dy * i, heading, 3});
+        row.push_back({"", 0, i + 1, x + dx * i, y + dy * i, heading});
     return row;
 }
 
@@ -110,7 +109,7 @@ class TaxiBubbleOnFullRow : public ArtOnShift, public ::testing::WithParamInterf
 // the bubble opens no neighbour's panel, whichever form it has.
 TEST_P(TaxiBubbleOnFullRow, PointsAtItsOwnAircraftAndLiesClearOfTheNeighbours) {
     std::vector<Aircraft*> row;
-    for (const replay::StandInfo& s : GetParam().stands) {
+    for (const StandSpec& s : GetParam().stands) {
         Aircraft* a = shift->spawn(3);
         ASSERT_NE(a, nullptr);
         a->changeFlightPlan(3, s.x, s.y, 0, "06departure", "requestingTaxi", s.heading, 0, 0, 0);

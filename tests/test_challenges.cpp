@@ -146,7 +146,7 @@ TEST_F(ChallengeTest, EachModeSetsUpItsPoolFlightsClockAndText) {
         ASSERT_EQ(texts(s).size(), 1u);
         EXPECT_EQ(lastText(s), c.text);
         // Ground stop: no stand is taken at the start.
-        EXPECT_EQ(s->apron1stand3, c.mode != 8);
+        EXPECT_EQ(s->stands.booked("apron1stand3"), c.mode != 8);
         // The clock lies below the info bar.
         plat::DisplayObject* clock = s->countupTimer
                                          ? static_cast<plat::DisplayObject*>(s->countupTimer)
@@ -448,7 +448,7 @@ Aircraft* lineUpAt(SepField& f, int code, const char* stand, int apron, bool ear
     Aircraft* a = f.spawn(code);
     a->parkingSpot = stand;
     a->apron = apron;
-    *f.shift->standFlag(stand) = true;
+    f.shift->stands.setBooked(stand, true);
     a->commenceTaxi(code == 5 ? std::optional<int>(12) : std::optional<int>(6));
     if (!f.fly(
             a, [a] { return a->stopForAtc; }, 3000, nullptr, false))
@@ -610,7 +610,7 @@ TEST(ChallengeGroundStop, WestArrivalsOpenTheOverflowTwoAtATime) {
     EXPECT_NEAR(second->posY, 326, 15);
     EXPECT_EQ(second->flightPhase, "taxiInCrossed");
     EXPECT_EQ(f.shift->apron2overflow, 1);
-    EXPECT_FALSE(f.shift->apron2stand2);
+    EXPECT_FALSE(f.shift->stands.booked("apron2stand2"));
     Aircraft* third = f.spawn(2);
     third->apron = 2;
     ASSERT_TRUE(f.fly(
@@ -635,15 +635,15 @@ TEST(ChallengeGroundStop, ARunway06ArrivalDivertedToTheOverflowKeepsItsPlan) {
 TEST(ChallengeGroundStop, WithoutTheGroundStopAFullApronHoldsAsInTheBase) {
     replay::Field<ModeShift<Level1_Challenges::kHowLong>> f;
     for (const char* n : {"apron1stand1", "apron1stand2", "apron1stand3", "apron1stand4"})
-        *f.shift->standFlag(n) = true;
+        f.shift->stands.setBooked(n, true);
     Aircraft* a = f.spawn(1);
     a->apron = 1;
     ASSERT_TRUE(f.fly(
-        a, [&] { return f.shift->apron1holdingAircraft == a; }, 6000, nullptr));
+        a, [&] { return *f.shift->stands.holdingSlot(1) == a; }, 6000, nullptr));
     EXPECT_EQ(a->speed, 0);
     EXPECT_FALSE(f.shift->apron1full);
     // Passing the stand-1 turn sets the flag, with no effect.
-    *f.shift->standFlag("apron1stand1") = false;
+    f.shift->stands.setBooked("apron1stand1", false);
     // Frees the slot and lets the holder roll to stand 1 as in the base.
     releaseHolding(*f.shift, 1);
     ASSERT_TRUE(f.fly(

@@ -49,8 +49,7 @@ class EmrShiftTest : public MainOnStage {
     // No timed arrivals, nothing in play.
     void quiet() {
         clearField(shift);
-        for (const char* n : replay::kStandNames)
-            *shift->standFlag(n) = false;
+        shift->stands.clear();
     }
     // Runs main tick `tick` now.
     Aircraft_Emr* tick(int n) {
@@ -83,7 +82,8 @@ TEST_F(EmrShiftTest, SetsUpItsFixedTimelineInitialFlightsAndInfoBar) {
     EXPECT_EQ(shift->aircraftArray[2]->parkingSpot, "apron1stand3");
     EXPECT_EQ(shift->aircraftArray[3]->parkingSpot, "apron2stand2");
     EXPECT_EQ(shift->aircraftArray[4]->parkingSpot, "apron3stand2");
-    EXPECT_TRUE(shift->apron1stand3 && shift->apron2stand2 && shift->apron3stand2);
+    EXPECT_TRUE(shift->stands.booked("apron1stand3") && shift->stands.booked("apron2stand2") &&
+                shift->stands.booked("apron3stand2"));
     EXPECT_EQ(shift->nextAvailableAircraft.size(), 25u);
     EXPECT_EQ(shift->timer0612->delay(), 21000);
     EXPECT_EQ(shift->timer0612->repeatCount(), 60);
@@ -350,9 +350,9 @@ TEST_F(EmrShiftTest, ExplosionOnAStandFreesItWhateverThePhase) {
     static_cast<ArrivalScript*>(asking->flight)->readyForTaxi();
     for (Aircraft_Emr* a : {loading, westLoading, asking})
         a->explosionComplete();
-    EXPECT_FALSE(shift->apron1stand1);
-    EXPECT_FALSE(shift->apron2stand3);
-    EXPECT_FALSE(shift->apron1stand2);
+    EXPECT_FALSE(shift->stands.booked("apron1stand1"));
+    EXPECT_FALSE(shift->stands.booked("apron2stand3"));
+    EXPECT_FALSE(shift->stands.booked("apron1stand2"));
 }
 
 TEST_F(EmrShiftTest, DamagedRunwayJudgesEachAircraftOnceAtFirstContact) {
@@ -627,7 +627,7 @@ TEST(EmrRoutes, ClosedWestApronHoldsArrivalsOutAndParkedAircraftIn) {
     EXPECT_EQ(a->flightPhase, "taxiInCrossed");
     EXPECT_NEAR(a->posX, 537, 15);
     EXPECT_NEAR(a->posY, 398, 15);
-    EXPECT_EQ(f.shift->apron2holdingAircraft, nullptr);
+    EXPECT_EQ(*f.shift->stands.holdingSlot(2), nullptr);
 
     // Parked on the west apron: its wait ends and it stays loading, paused or not.
     f.shift->westTerminalClosed = false;

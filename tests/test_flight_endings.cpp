@@ -139,9 +139,9 @@ TEST_P(StandGivenBack, AFlightThatEndsOnItsStandFreesIt) {
     Aircraft* a = f.arrive(c.code, c.apron, c.stand, nullptr);
     ASSERT_TRUE(a && a->parkingSpot == c.stand && f.parked(a));
     // Only the parked aircraft holds a stand now.
-    for (const char* n : replay::kStandNames)
-        if (n != a->parkingSpot) *f.shift->standFlag(n) = false;
-    ASSERT_TRUE(*f.shift->standFlag(c.stand));
+    for (const StandSpec& s : f.shift->stands.all())
+        if (s.name != a->parkingSpot) f.shift->stands.free(s.name);
+    ASSERT_TRUE(f.shift->stands.booked(c.stand));
 
     if (c.phase != Phase::Unloading) {
         ASSERT_TRUE(f.fly(
@@ -159,9 +159,10 @@ TEST_P(StandGivenBack, AFlightThatEndsOnItsStandFreesIt) {
     } else {
         a->deletePlane();
     }
-    EXPECT_FALSE(*f.shift->standFlag(c.stand));
-    EXPECT_FALSE(f.shift->activeAreaApron2stand1 || f.shift->activeAreaApron2stand3 ||
-                 f.shift->activeAreaApron2stand4);
+    EXPECT_FALSE(f.shift->stands.booked(c.stand));
+    EXPECT_FALSE(f.shift->stands.pushbackBusy("apron2stand1") ||
+                 f.shift->stands.pushbackBusy("apron2stand3") ||
+                 f.shift->stands.pushbackBusy("apron2stand4"));
     // The next arrival of that apron parks there.
     Aircraft* next = f.arrive(c.code, c.apron, c.stand, nullptr);
     ASSERT_NE(next, nullptr);
@@ -181,15 +182,15 @@ TEST(StandGivenBack, ADepartureEndingAfterItsPushbackKeepsTheNextBooking) {
         first, [first] { return first->flightPhase == "requestingTaxi"; }, 1200, nullptr));
     clearToTaxi(first);
     ASSERT_TRUE(f.fly(
-        first, [&f] { return !f.shift->apron1stand1; }, 600, nullptr, false));
+        first, [&f] { return !f.shift->stands.booked("apron1stand1"); }, 600, nullptr, false));
 
     Aircraft* second = f.arrive(1, 1, "apron1stand1", nullptr);
     ASSERT_TRUE(second && f.parked(second));
     ASSERT_TRUE(first->active);
     first->deletePlane();
-    EXPECT_TRUE(f.shift->apron1stand1);
+    EXPECT_TRUE(f.shift->stands.booked("apron1stand1"));
     second->deletePlane();
-    EXPECT_FALSE(f.shift->apron1stand1);
+    EXPECT_FALSE(f.shift->stands.booked("apron1stand1"));
 }
 
 // --- giving way ---

@@ -56,8 +56,7 @@ class Parallel : public MainOnStage {
     Held<Level3> quiet(bool west) {
         auto s = start(west);
         clearField(s);
-        for (const char* n : replay::kStandNames)
-            *s->standFlag(n) = false;
+        s->stands.clear();
         holdVoiceQueue();
         return s;
     }
@@ -96,8 +95,8 @@ TEST_F(Parallel, SetUpOfBothFlows) {
         EXPECT_EQ(dep->body->currentFrame(), dep->aircraftType->code);
         EXPECT_EQ(dep->flightPhase, "requestingTaxi");
         EXPECT_TRUE(dep->requestingTaxiSymbol->visible);
-        for (const char* n : replay::kStandNames)
-            EXPECT_EQ(*s->standFlag(n), std::string(n) == c.stand) << n;
+        for (const StandSpec& st : s->stands.all())
+            EXPECT_EQ(s->stands.booked(st), std::string(st.name) == c.stand) << st.name;
         EXPECT_EQ(s->nextAvailableAircraft.front()->arrayPos, static_cast<int>(c.plans.size()));
         EXPECT_EQ(s->timer36->delay(), c.west ? 60000 : 70000);
     }

@@ -177,11 +177,11 @@ std::vector<Case> crossingEastCases(const Flow& flow) {
     };
     std::vector<Case> out;
     for (const Row& r : rows) {
-        const replay::StandInfo& s = shift_fixture::standInfo(r.stand);
+        const StandSpec& s = shift_fixture::standInfo(r.stand);
         // West stand 4 stops on a bearing line, so the lane it comes along
         // moves the stop: from runway 06 it parks 2.3 px further south.
         const double tolY =
-            r.code == 1 && r.apron == 2 && s.stand == std::string("apron2stand4") ? 2.5 : 1.0;
+            r.code == 1 && r.apron == 2 && s.name == std::string("apron2stand4") ? 2.5 : 1.0;
         out.push_back({&flow, r.code, r.apron, r.stand, {s.x, s.y}, s.heading, 1.0, tolY, r.plan});
     }
     return out;
@@ -192,19 +192,19 @@ std::vector<Case> crossingEastCases(const Flow& flow) {
 std::vector<Case> emergencyCases() {
     std::vector<Case> out;
     auto add = [&](int code, int apron, const char* stand) {
-        const replay::StandInfo& s = shift_fixture::standInfo(stand);
+        const StandSpec& s = shift_fixture::standInfo(stand);
         // West stand 4 stops on a bearing line: the lane moves it a little.
         const double tol = std::string(stand) == "apron2stand4" ? 2.5 : 1.0;
         out.push_back({&kEmergency, code, apron, stand, {s.x, s.y}, s.heading, tol, tol});
     };
     for (int code : {1, 2, 8}) {
         for (int n = 0; n < 4; ++n) {
-            add(code, 1, replay::kStandNames[n]);
-            add(code, 2, replay::kStandNames[n + 4]);
+            add(code, 1, crossingEastStands().stands[n].name);
+            add(code, 2, crossingEastStands().stands[n + 4].name);
         }
     }
     for (int n = 4; n < 8; ++n)
-        add(11, 2, replay::kStandNames[n]);
+        add(11, 2, crossingEastStands().stands[n].name);
     add(6, 3, "apron3stand1");
     add(6, 3, "apron3stand2");
     return out;
@@ -227,8 +227,7 @@ std::vector<Case> crossingWestCases() {
     };
     std::vector<Case> out;
     for (const Row& r : rows) {
-        const shift_fixture::Parked& p =
-            shift_fixture::parkedOn(shift_fixture::crossingWestStands(), r.stand);
+        const StandSpec& p = shift_fixture::parkedOn(crossingWestStands(), r.stand);
         // The west apron's turn-in points are met as soon as the body's box
         // covers them, so its jets stop about 2.5 px short along the lane.
         const double tol = r.code == 1 ? 1.5 : 3;
@@ -250,8 +249,7 @@ std::vector<Case> crossingWestCases() {
 // the stand's recorded spot and heading.
 Case parallelCase(bool west, int code, int apron, const std::string& stand, const std::string& plan,
                   int holds) {
-    const shift_fixture::Parked& p =
-        shift_fixture::parkedOn(shift_fixture::parallelStands(west), stand);
+    const StandSpec& p = shift_fixture::parkedOn(shift_fixture::parallelStands(west), stand);
     double tol = stand.rfind("apron3", 0) == 0 ? 6.0 : 3.0;
     // The spawn stand of the shift's departure; the west one lies 3 px off
     // the stand's stop line.
@@ -374,10 +372,10 @@ bool parked(const Aircraft* a) {
 void steerTo(Level1* shift, const Flow& flow, const std::string& stand) {
     const std::string apron = stand.substr(0, 6);
     const bool reversed = apron == "apron3" && flow.smallFillsStand2First;
-    for (const char* n : replay::kStandNames) {
-        const std::string name = n;
+    for (const StandSpec& s : shift->stands.all()) {
+        const std::string name = s.name;
         if (name.substr(0, 6) == apron)
-            *shift->standFlag(name) = reversed ? name > stand : name < stand;
+            shift->stands.setBooked(name, reversed ? name > stand : name < stand);
     }
 }
 
@@ -416,7 +414,7 @@ TEST_P(ParkingTest, ArrivalParksAndItsDepartureLeaves) {
     if (c.holds >= 0) {
         EXPECT_EQ(in.holds, c.holds);
     }
-    EXPECT_TRUE(*shift->standFlag(c.stand));
+    EXPECT_TRUE(shift->stands.booked(c.stand));
     EXPECT_EQ(f->main()->landings, 1);
     ASSERT_EQ(f->pays().size(), 1u);
     EXPECT_GE(f->pays()[0], 500);
@@ -470,9 +468,9 @@ TEST_P(ParkingTest, ArrivalParksAndItsDepartureLeaves) {
     EXPECT_EQ(f->main()->landings, 1);
     EXPECT_EQ(f->pays().size(), 2u);
     EXPECT_EQ(wait.sounds + out.sounds, mainRunway(c) ? 1 : 0);
-    EXPECT_FALSE(*shift->standFlag(c.stand));
+    EXPECT_FALSE(shift->stands.booked(c.stand));
     if (flow.usesLock06) {
-        EXPECT_EQ(shift->thld06occupied, -1);
+        EXPECT_EQ(shift->stands.thld06occupied, -1);
     }
     // Left through an edge (its last frame in play is one move short of it),
     // back in the pool.
@@ -556,7 +554,7 @@ TEST_P(Runway06LockTest, HeldLinedUpDepartureRollsAndSoundsOnceFromTheLineUpPoin
         if (!x) return x;
         x->parkingSpot = stand;
         x->apron = apron;
-        *shift->standFlag(stand) = true;
+        shift->stands.setBooked(stand, true);
         return x;
     };
     // The challenge's separation rules claim the runway as a roll starts.
@@ -572,13 +570,14 @@ TEST_P(Runway06LockTest, HeldLinedUpDepartureRollsAndSoundsOnceFromTheLineUpPoin
     holder->lineUp();
     Leg first;
     ASSERT_TRUE(fly(
-        holder, [&] { return shift->thld06occupied == holder->arrayPos; }, 3000, first, none));
+        holder, [&] { return shift->stands.thld06occupied == holder->arrayPos; }, 3000, first,
+        none));
     const double taxiSpeed = holder->speed;
     if (c.holderRemoved)
         holder->deletePlane();
     else
         holder->speed = 0;  // waits in the threshold area for now
-    const int lock = shift->thld06occupied;
+    const int lock = shift->stands.thld06occupied;
 
     // Cleared to line up, the other stops at its hold line for the lock.
     Aircraft* a = onStand(c.code, c.stand, c.apron);
@@ -591,7 +590,7 @@ TEST_P(Runway06LockTest, HeldLinedUpDepartureRollsAndSoundsOnceFromTheLineUpPoin
         << "at " << a->posX << ", " << a->posY << " checkpoint " << a->hitTestCounter;
     EXPECT_EQ(a->flightPhase, "liningUp");
     EXPECT_FALSE(a->cantHoldShort);  // still short of the runway
-    EXPECT_EQ(shift->thld06occupied, lock);
+    EXPECT_EQ(shift->stands.thld06occupied, lock);
     EXPECT_EQ(toHold.sounds, 0);
 
     if (!c.holderRemoved) {
@@ -599,7 +598,7 @@ TEST_P(Runway06LockTest, HeldLinedUpDepartureRollsAndSoundsOnceFromTheLineUpPoin
         holder->speed = taxiSpeed;
         ASSERT_TRUE(fly(
             holder, [&] { return holder->stopForAtc; }, 400, first, none));
-        EXPECT_EQ(shift->thld06occupied, -1);
+        EXPECT_EQ(shift->stands.thld06occupied, -1);
         holder->takeoff();
         ASSERT_TRUE(fly(
             holder, [&] { return holder->flightPhase == "departed"; }, 400, first, none));
@@ -639,7 +638,7 @@ TEST_P(Runway06LockTest, HeldLinedUpDepartureRollsAndSoundsOnceFromTheLineUpPoin
         EXPECT_NEAR(at.x, 539, 16);
         EXPECT_NEAR(at.y, 430, 16);
     }
-    EXPECT_EQ(shift->thld06occupied, -1);
+    EXPECT_EQ(shift->stands.thld06occupied, -1);
     EXPECT_EQ(f->main()->departures, c.holderRemoved ? 1 : 2);
 }
 

@@ -115,7 +115,7 @@ TEST_P(PayTest, EveryPlanOnEveryStandIsPaidByItsReferenceTime) {
     for (const Row& row : *flow.rows) {
         for (const std::string& plan : row.plans) {
             for (int i = 0; i < 10; ++i) {
-                const std::string stand = replay::kStandNames[i];
+                const std::string stand = a->standBoard()->all()[i].name;
                 for (const AircraftType* type : {&AircraftType::jet, &AircraftType::slowJet}) {
                     SCOPED_TRACE(plan + " on " + stand + " type " + std::to_string(type->code));
                     a->flightPlan = plan;

@@ -40,10 +40,10 @@ TEST(RoutesLevel1, SpawnedDeparturesLeaveFromTheirStands) {
         ASSERT_NE(a, nullptr);
         a->parkingSpot = c.stand;
         a->apron = c.apron;
-        *f.shift->standFlag(c.stand) = true;
+        f.shift->stands.setBooked(c.stand, true);
         replay::Track d;
         ASSERT_TRUE(f.depart(a, &d));
-        EXPECT_FALSE(*f.shift->standFlag(c.stand));
+        EXPECT_FALSE(f.shift->stands.booked(c.stand));
         EXPECT_EQ(f.main->departures, 1);
     }
 }
@@ -132,11 +132,11 @@ TEST(RoutesLevel1, FullSouthApronHoldsUntilAPushbackEnds) {
     dep->parkingSpot = "apron1stand3";
     dep->apron = 1;
     for (const char* s : {"apron1stand1", "apron1stand2", "apron1stand3", "apron1stand4"})
-        *f.shift->standFlag(s) = true;
+        f.shift->stands.setBooked(s, true);
     Aircraft* arr = f.spawn(2);
     arr->apron = 1;
     ASSERT_TRUE(f.fly(
-        arr, [&] { return f.shift->apron1holdingAircraft == arr; }, 3000, nullptr));
+        arr, [&] { return *f.shift->stands.holdingSlot(1) == arr; }, 3000, nullptr));
     EXPECT_EQ(arr->speed, 0);
     EXPECT_EQ(arr->hitTestCounter, 22);
     plat::Engine::get().stepFrames(100);
@@ -146,7 +146,7 @@ TEST(RoutesLevel1, FullSouthApronHoldsUntilAPushbackEnds) {
     dep->commenceTaxi(std::nullopt);
     ASSERT_TRUE(f.fly(
         dep, [&] { return dep->hitTestCounter == 1; }, 400, nullptr));
-    EXPECT_EQ(f.shift->apron1holdingAircraft, nullptr);
+    EXPECT_EQ(*f.shift->stands.holdingSlot(1), nullptr);
     EXPECT_GT(arr->speed, 0);
     ASSERT_TRUE(f.fly(
         arr, [&] { return Field::parked(arr); }, 3000, nullptr));
@@ -163,22 +163,22 @@ TEST(RoutesLevel1, WestPushbackAreaHoldsUntilThePushbackEnds) {
     Aircraft* dep = f.spawn(5);
     dep->parkingSpot = "apron2stand1";
     dep->apron = 2;
-    f.shift->apron2stand1 = true;
+    f.shift->stands.setBooked("apron2stand1", true);
     dep->commenceTaxi(12);  // frees the stand, marks its pushback area
-    EXPECT_FALSE(f.shift->apron2stand1);
-    EXPECT_TRUE(f.shift->activeAreaApron2stand1);
+    EXPECT_FALSE(f.shift->stands.booked("apron2stand1"));
+    EXPECT_TRUE(f.shift->stands.pushbackBusy("apron2stand1"));
     dep->speed = 0;  // keep it backing out until the arrival is there
     Aircraft* arr = f.spawn(2);
     arr->apron = 2;
     arr->crossRunway();
     ASSERT_TRUE(f.fly(
-        arr, [&] { return f.shift->apron2holdingAircraft == arr; }, 3000, nullptr));
+        arr, [&] { return *f.shift->stands.holdingSlot(2) == arr; }, 3000, nullptr));
     EXPECT_EQ(arr->speed, 0);
     dep->speed = 0.003;
     ASSERT_TRUE(f.fly(
         dep, [&] { return dep->hitTestCounter == 1; }, 400, nullptr));
-    EXPECT_FALSE(f.shift->activeAreaApron2stand1);
-    EXPECT_EQ(f.shift->apron2holdingAircraft, nullptr);
+    EXPECT_FALSE(f.shift->stands.pushbackBusy("apron2stand1"));
+    EXPECT_EQ(*f.shift->stands.holdingSlot(2), nullptr);
     ASSERT_TRUE(f.fly(
         arr, [&] { return arr->parkingSpot == "apron2stand1"; }, 10, nullptr));
 }
@@ -199,7 +199,7 @@ TEST(RoutesLevel1, Runway06LockStopsTheSecondDeparture) {
     // The first enters the runway from the north and takes the lock.
     ASSERT_TRUE(f.fly(
         first, [&] { return first->hitTestCounter == 4; }, 3000, nullptr, false));
-    EXPECT_EQ(f.shift->thld06occupied, first->arrayPos);
+    EXPECT_EQ(f.shift->stands.thld06occupied, first->arrayPos);
     EXPECT_TRUE(first->cantHoldShort);
     first->speed = 0;  // keep it inside the threshold area for now
     second->commenceTaxi(std::nullopt);
@@ -212,7 +212,7 @@ TEST(RoutesLevel1, Runway06LockStopsTheSecondDeparture) {
     ASSERT_TRUE(f.fly(
         first, [&] { return first->stopForAtc; }, 400, nullptr, false));
     EXPECT_EQ(first->flightPhase, "liningUp");
-    EXPECT_EQ(f.shift->thld06occupied, -1);
+    EXPECT_EQ(f.shift->stands.thld06occupied, -1);
     plat::Engine::get().stepFrames(50);
     EXPECT_TRUE(second->stopForAtc);
     EXPECT_EQ(second->hitTestCounter, 4);
@@ -224,17 +224,17 @@ TEST(RoutesLevel1, Runway06LockStopsTheSecondDeparture) {
     second->takeoff();
     ASSERT_TRUE(f.fly(
         second, [&] { return second->hitTestCounter == 5; }, 400, nullptr, false));
-    EXPECT_EQ(f.shift->thld06occupied, second->arrayPos);
+    EXPECT_EQ(f.shift->stands.thld06occupied, second->arrayPos);
     ASSERT_TRUE(f.fly(
         second, [&] { return second->flightPhase == "departed"; }, 400, nullptr));
-    EXPECT_EQ(f.shift->thld06occupied, -1);
+    EXPECT_EQ(f.shift->stands.thld06occupied, -1);
     EXPECT_EQ(f.main->departures, 2);
 
     // The runway-12 departure never stops for the lock.
     Aircraft* twelve = f.spawn(5);
     twelve->parkingSpot = "apron2stand2";
     twelve->apron = 2;
-    f.shift->thld06occupied = first->arrayPos;
+    f.shift->stands.thld06occupied = first->arrayPos;
     twelve->commenceTaxi(12);
     twelve->takeoff();
     int stops = 0;
@@ -269,7 +269,7 @@ TEST(RoutesLevel1, AbortedTakeOffTaxisInLikeAnArrival) {
         Aircraft* a = f.spawn(c.code);
         a->parkingSpot = c.stand;
         a->apron = c.apron;
-        *f.shift->standFlag(c.stand) = true;
+        f.shift->stands.setBooked(c.stand, true);
         a->commenceTaxi(c.runway);
         a->takeoff();
         // Aborted at once, still turning onto the runway.
@@ -310,7 +310,7 @@ TEST(RoutesLevel1, PauseRestartsTheUnloadingWait) {
     EXPECT_EQ(a->flightPlan, "36departure");
     EXPECT_EQ(a->hitTestCounter, 0);
     EXPECT_FALSE(a->flight->timerCalled);
-    EXPECT_TRUE(f.shift->apron3stand1);  // kept until it leaves
+    EXPECT_TRUE(f.shift->stands.booked("apron3stand1"));  // kept until it leaves
 }
 
 // An aircraft removed while it unloads never turns around, and the slot's

@@ -63,7 +63,7 @@ struct Field : replay::Field<ParallelShift<West>> {
     }
 };
 
-const shift_fixture::Parked& standOf(bool west, const std::string& name) {
+const StandSpec& standOf(bool west, const std::string& name) {
     return shift_fixture::parkedOn(shift_fixture::parallelStands(west), name);
 }
 
@@ -77,10 +77,10 @@ const char* const kJetStands[2][4] = {
 template <class F>
 void steerTo(F& f, const std::string& stand) {
     const std::string apron = stand.substr(0, 6);
-    for (const char* n : replay::kStandNames) {
-        const std::string name = n;
+    for (const StandSpec& s : f.shift->stands.all()) {
+        const std::string name = s.name;
         if (name.substr(0, 6) != apron) continue;
-        *f.shift->standFlag(name) = apron == "apron3" ? name > stand : name < stand;
+        f.shift->stands.setBooked(name, apron == "apron3" ? name > stand : name < stand);
     }
 }
 
@@ -95,7 +95,7 @@ TEST(ParallelRoutes, TurnaroundBecomesTheDepartureOfTheArrivalsRunway) {
     EXPECT_EQ(a->flightPlan, "04rdeparture");
     EXPECT_EQ(a->hitTestCounter, 0);
     EXPECT_EQ(a->speed, 0);
-    EXPECT_TRUE(f.shift->apron2stand3);  // kept until the pushback ends
+    EXPECT_TRUE(f.shift->stands.booked("apron2stand3"));  // kept until the pushback ends
 }
 
 // Holds: a crossing arrival stops short of the other runway; a departure
@@ -189,7 +189,7 @@ template <bool West>
 void fullApron(int arrivalCode, int apron, int flags, const char* standToFree) {
     Field<West> f;
     for (const char* s : kJetStands[flags - 1])
-        *f.shift->standFlag(s) = true;
+        f.shift->stands.setBooked(s, true);
     Aircraft* holder = f.land(arrivalCode, apron, nullptr);
     ASSERT_FALSE(Field<West>::parked(holder));
     EXPECT_EQ(holder->speed, 0);
@@ -206,7 +206,7 @@ void fullApron(int arrivalCode, int apron, int flags, const char* standToFree) {
     const int depCode = flags == 1 ? 3 : 5;
     const std::string plan =
         std::string(West ? "22" : "04") + (depCode == 3 ? "l" : "r") + "departure";
-    const shift_fixture::Parked& s = standOf(West, standToFree);
+    const StandSpec& s = standOf(West, standToFree);
     Aircraft* dep = f.shift->spawn(0);
     dep->apron = apron;
     dep->parkingSpot = standToFree;
@@ -215,13 +215,13 @@ void fullApron(int arrivalCode, int apron, int flags, const char* standToFree) {
     dep->commenceTaxi(std::nullopt);
     ASSERT_TRUE(f.fly(
         dep, [dep] { return dep->hitTestCounter == 1; }, 400, nullptr));
-    EXPECT_FALSE(*f.shift->standFlag(standToFree));
+    EXPECT_FALSE(f.shift->stands.booked(standToFree));
     EXPECT_EQ(*slot, nullptr);
     EXPECT_EQ(*other, stranger);
     EXPECT_EQ(stranger->speed, 0);
     plat::Engine::get().stepFrames(2);
     EXPECT_EQ(holder->parkingSpot, standToFree);
-    EXPECT_TRUE(*f.shift->standFlag(standToFree));
+    EXPECT_TRUE(f.shift->stands.booked(standToFree));
     ASSERT_TRUE(f.fly(
         holder, [holder] { return Field<West>::parked(holder); }, 2000, nullptr));
 }
@@ -244,7 +244,7 @@ void fullSmallApron(plat::Point waitAt) {
     EXPECT_EQ(second->parkingSpot, "apron3stand1");
     Aircraft* third = f.land(6, 3);
     ASSERT_FALSE(Field<West>::parked(third));
-    EXPECT_EQ(f.shift->apron3holdingAircraft, third);
+    EXPECT_EQ(*f.shift->stands.holdingSlot(3), third);
     EXPECT_NEAR(third->posX, waitAt.x, 16);
     EXPECT_NEAR(third->posY, waitAt.y, 16);
     plat::Engine::get().stepFrames(100);
@@ -255,7 +255,7 @@ void fullSmallApron(plat::Point waitAt) {
     first->commenceTaxi(std::nullopt);
     ASSERT_TRUE(f.fly(
         first, [first] { return first->hitTestCounter >= 1 + (West ? 0 : 1); }, 600, nullptr));
-    EXPECT_EQ(f.shift->apron3holdingAircraft, nullptr);
+    EXPECT_EQ(*f.shift->stands.holdingSlot(3), nullptr);
     EXPECT_EQ(third->speed, 0.004);
     EXPECT_EQ(third->parkingSpot, "apron3stand2");  // the freed stand, at once
     ASSERT_TRUE(f.fly(

@@ -447,20 +447,19 @@ TEST_F(ShellTest, ParkingAvailableFreesOnlyTheNamedStand) {
     Level1 shift{RunState{}};
     Aircraft plane(nullptr);
     plane.p = &shift;
-    bool* flags[] = {&shift.apron1stand1, &shift.apron1stand2, &shift.apron1stand3,
-                     &shift.apron1stand4, &shift.apron2stand1, &shift.apron2stand2,
-                     &shift.apron2stand3, &shift.apron2stand4, &shift.apron3stand1,
-                     &shift.apron3stand2};
-    for (bool* f : flags)
-        *f = true;
+    const char* const names[] = {"apron1stand1", "apron1stand2", "apron1stand3", "apron1stand4",
+                                 "apron2stand1", "apron2stand2", "apron2stand3", "apron2stand4",
+                                 "apron3stand1", "apron3stand2"};
+    for (const char* n : names)
+        shift.stands.book(n);
     DelegateClass::parkingAvailable(&plane, "apron2stand3");
-    for (bool* f : flags)
-        EXPECT_EQ(*f, f != &shift.apron2stand3);
+    for (const char* n : names)
+        EXPECT_EQ(shift.stands.booked(n), std::string(n) != "apron2stand3") << n;
     for (const char* other : {"", "apron2stand5", "Apron1stand1", "apron4stand1"})
         DelegateClass::parkingAvailable(&plane, other);
     int taken = 0;
-    for (bool* f : flags)
-        taken += *f;
+    for (const char* n : names)
+        taken += shift.stands.booked(n);
     EXPECT_EQ(taken, 9);
 }
 

@@ -102,8 +102,10 @@ TEST_F(ShiftTest, CampaignSetUpPlacesTheInitialFlightsAndTheInfoBar) {
     EXPECT_EQ(shift->aircraftArray[3]->parkingSpot, "apron2stand2");
     EXPECT_EQ(shift->aircraftArray[4]->parkingSpot, "apron3stand2");
     EXPECT_EQ(shift->aircraftArray[4]->apron, 3);
-    EXPECT_TRUE(shift->apron1stand3 && shift->apron2stand2 && shift->apron3stand2);
-    EXPECT_FALSE(shift->apron1stand1 || shift->apron2stand1 || shift->apron3stand1);
+    EXPECT_TRUE(shift->stands.booked("apron1stand3") && shift->stands.booked("apron2stand2") &&
+                shift->stands.booked("apron3stand2"));
+    EXPECT_FALSE(shift->stands.booked("apron1stand1") || shift->stands.booked("apron2stand1") ||
+                 shift->stands.booked("apron3stand1"));
 
     // Stacking: background, pool, mask, then the overlays and the info bar on top.
     EXPECT_EQ(shift->childIndex(shift->bg), 0);

@@ -64,9 +64,9 @@ TEST_F(WestShift, SetUpPlacesThreeFlightsAndNoSmallAircraftBefore80s) {
     for (int i = 3; i < 30; ++i)
         EXPECT_FALSE(shift->aircraftArray[i]->active) << i;
     EXPECT_EQ(shift->nextAvailableAircraft.front()->arrayPos, 3);
-    for (const char* n : replay::kStandNames) {
-        const std::string s = n;
-        EXPECT_EQ(*shift->standFlag(s), s == "apron1stand3" || s == "apron2stand2") << s;
+    for (const StandSpec& stand : shift->stands.all()) {
+        const std::string s = stand.name;
+        EXPECT_EQ(shift->stands.booked(s), s == "apron1stand3" || s == "apron2stand2") << s;
     }
     EXPECT_EQ(main_->numTimesTaxiSymbolShown, 2);
     EXPECT_EQ(supervisorCount(shift), 0);
@@ -271,11 +271,11 @@ TEST(WestRoutes, SpawnedDeparturesLeave) {
         Field f;
         Aircraft* a = f.spawn(code);
         a->parkingSpot = code == 3 ? "apron2stand2" : "apron1stand3";
-        *f.shift->standFlag(a->parkingSpot) = true;
+        f.shift->stands.setBooked(a->parkingSpot, true);
         a->commenceTaxi(code == 3 ? 24 : 30);
         ASSERT_TRUE(fly(
             a, [a] { return !a->active; }, 4000));
-        EXPECT_FALSE(*f.shift->standFlag(code == 3 ? "apron2stand2" : "apron1stand3"));
+        EXPECT_FALSE(f.shift->stands.booked(code == 3 ? "apron2stand2" : "apron1stand3"));
         EXPECT_EQ(f.main->departures, 1);
     }
 }
@@ -284,13 +284,13 @@ TEST(WestRoutes, RunwayTwentyFourDepartureCrossesThirty) {
     Field f;
     Aircraft* a = f.spawn(3);
     a->parkingSpot = "apron2stand2";
-    f.shift->apron2stand2 = true;
+    f.shift->stands.setBooked("apron2stand2", true);
     a->commenceTaxi(24);
     EXPECT_EQ(a->flightPhase, "taxiAndHold");  // while still pushing back
     ASSERT_TRUE(fly(
         a, [a] { return a->hitTestCounter == 1; }, 2000, false));
     EXPECT_EQ(a->referenceToRunway, "30");
-    EXPECT_FALSE(f.shift->apron2stand2);
+    EXPECT_FALSE(f.shift->stands.booked("apron2stand2"));
     ASSERT_TRUE(fly(
         a, [a] { return a->stopForAtc; }, 2000, false));
     EXPECT_EQ(a->hitTestCounter, 4);
@@ -352,8 +352,8 @@ TEST(WestRoutes, FullApronsHoldTheArrivalUntilADepartureLeaves) {
         SCOPED_TRACE(c.arrivalCode);
         Field f;
         const std::string prefix = std::string("apron") + std::to_string(c.apron);
-        for (const char* n : replay::kStandNames)
-            if (std::string(n).rfind(prefix, 0) == 0) *f.shift->standFlag(n) = true;
+        for (const StandSpec& s : f.shift->stands.all())
+            if (std::string(s.name).rfind(prefix, 0) == 0) f.shift->stands.book(s.name);
         Aircraft* arr = f.spawn(c.arrivalCode);
         Aircraft** slot = holdingSlot(*f.shift, c.apron);
         ASSERT_TRUE(fly(
@@ -368,7 +368,7 @@ TEST(WestRoutes, FullApronsHoldTheArrivalUntilADepartureLeaves) {
 
         // A departure of that apron, placed on its stand, leaves.
         Aircraft* dep = f.spawn(c.apron == 1 ? 5 : 1);
-        const Parked& s = parkedOn(crossingWestStands(), c.depStand);
+        const StandSpec& s = parkedOn(crossingWestStands(), c.depStand);
         dep->changeFlightPlan(c.departureCode, s.x, s.y, 0,
                               c.departureCode == 5 ? "30departure" : "18departure",
                               "requestingTaxi", s.heading, 0, 0, 0);
@@ -400,7 +400,7 @@ TEST(WestRoutes, AbortedTakeOffTaxisInLikeALandedArrival) {
         Field f;
         Aircraft* a = f.spawn(c.code);
         a->parkingSpot = c.stand;
-        *f.shift->standFlag(c.stand) = true;
+        f.shift->stands.setBooked(c.stand, true);
         a->commenceTaxi(runwayOf(a->flightPlan));
         a->crossRunway();
         a->takeoff();
@@ -492,7 +492,8 @@ TEST(WestRoutes, RunwayChangeLeadsOntoTheOtherFinalAndLands) {
 
 TEST(WestRoutes, ShiftStartStandsFillInOrder) {
     Field f;
-    f.shift->apron1stand3 = f.shift->apron2stand2 = true;
+    f.shift->stands.setBooked("apron1stand3", true);
+    f.shift->stands.setBooked("apron2stand2", true);
     std::vector<std::string> south, west, small;
     for (int i = 0; i < 3; ++i) {
         for (int code : {1, 2}) {

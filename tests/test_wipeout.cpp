@@ -37,8 +37,8 @@ bool flyWipeout(Level1* shift, Crash& c, int limit) {
 }
 
 bool noStandBooked(Level1* shift) {
-    for (const char* n : replay::kStandNames)
-        if (*shift->standFlag(n)) return false;
+    for (const StandSpec& s : shift->stands.all())
+        if (shift->stands.booked(s)) return false;
     return true;
 }
 
@@ -53,7 +53,8 @@ TEST(Wipeout, PassesTheJetsParkedOnSouthStandsThreeAndFour) {
         parked.push_back(a);
     }
     // Only the two parked jets hold a stand.
-    *f.shift->standFlag("apron1stand1") = *f.shift->standFlag("apron1stand2") = false;
+    f.shift->stands.free("apron1stand1");
+    f.shift->stands.free("apron1stand2");
 
     Crash c{f.spawn(9), {}, {}};
     static_cast<Aircraft_Emr*>(c.wipeout)->emergency = true;
@@ -64,7 +65,7 @@ TEST(Wipeout, PassesTheJetsParkedOnSouthStandsThreeAndFour) {
     for (Aircraft* a : parked) {
         SCOPED_TRACE(a->parkingSpot);
         EXPECT_TRUE(a->active);
-        const replay::StandInfo& s = standInfo(a->parkingSpot);
+        const StandSpec& s = standInfo(a->parkingSpot);
         EXPECT_NEAR(a->posX, s.x, 1);
         EXPECT_NEAR(a->posY, s.y, 1);
     }

@@ -115,9 +115,7 @@ void ChallengeArrival<Base>::readyForTaxi() {
 template <class Base>
 void ChallengeArrival<Base>::parkOnApron1(int firstLeg) {
     ChallengeField* g = challenge();
-    const Airfield* f = this->gp;
-    if (g && g->groundStop && f->apron1stand1 && f->apron1stand2 && f->apron1stand3 &&
-        f->apron1stand4) {
+    if (g && g->groundStop && this->gp->stands.apronFull(1)) {
         // On to the stand-1 turn (already the current row), rolling on.
         this->p->hitTestCounter = firstLeg;
         return;
@@ -128,9 +126,7 @@ void ChallengeArrival<Base>::parkOnApron1(int firstLeg) {
 template <class Base>
 void ChallengeArrival<Base>::parkOnApron2(int firstLeg) {
     ChallengeField* g = challenge();
-    const Airfield* f = this->gp;
-    if (g && g->groundStop && f->apron2stand1 && f->apron2stand2 && f->apron2stand3 &&
-        f->apron2stand4) {
+    if (g && g->groundStop && this->gp->stands.apronFull(2)) {
         this->p->implementFlightPlan(firstLeg, std::nullopt, std::nullopt, std::nullopt, 350.0,
                                      std::nullopt);
         return;

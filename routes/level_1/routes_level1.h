@@ -9,7 +9,7 @@
 //   deletePlane) it calls flight->detach() and then flight->destroy(): the
 //   unloading wait stops and the script never acts again.
 // - deletePlane also empties any holding slot of the shift that names the
-//   aircraft (apron1holdingAircraft .. apron3holdingAircraft).
+//   aircraft (the holding slots of its stand board).
 // - commenceTaxi releases the west apron's slot with releaseHolding(shift, 2).
 //
 // The classes are open for the challenge and emergency copies, which derive

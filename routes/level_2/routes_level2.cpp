@@ -17,10 +17,6 @@ using namespace route;
 
 namespace {
 
-const char* const kStands[] = {"apron1stand1", "apron1stand2", "apron1stand3", "apron1stand4",
-                               "apron2stand1", "apron2stand2", "apron2stand3", "apron2stand4",
-                               "apron3stand1", "apron3stand2"};
-
 // Stand assignment point of a jet apron.
 Op parkJetOn(int apron, int firstTurnIn) {
     return op([=](RouteScript& s) { static_cast<WestArrival&>(s).parkJet(apron, firstTurnIn); });
@@ -70,30 +66,20 @@ std::unique_ptr<RouteScript> makeLevel2Route(int code) {
 // --- shared arrival rules ---
 
 const std::vector<Turnaround>& WestArrival::turnarounds() const {
-    if (turnarounds_.empty()) {
+    if (turnarounds_.empty() && gp) {
         const Turnaround d = departure();
-        for (const char* stand : kStands)
-            turnarounds_.push_back({stand, d.code, d.plan, d.side});
+        for (const StandSpec& stand : gp->stands.all())
+            turnarounds_.push_back({stand.name, d.code, d.plan, d.side});
     }
     return turnarounds_;
 }
 
 void WestArrival::parkJet(int apron, int firstTurnIn) {
-    const int base = apron == 1 ? 0 : 4;
-    for (int n = 0; n < 4; ++n) {
-        const std::string stand = kStands[base + n];
-        if (*gp->standFlag(stand)) continue;
-        takeStand(stand, firstTurnIn + 3 * n);
-        p->speed = 0.006;
-        return;
-    }
-    holdAtApron(apron);
+    if (parkOn(apron, firstTurnIn, 3)) p->speed = 0.006;
 }
 
 void WestArrival::parkSmall() {
-    if (gp->apron3stand1 && gp->apron3stand2) return holdAtApron(3);
-    if (!gp->apron3stand2) return takeStand("apron3stand2", 9);
-    takeStand("apron3stand1", 13);
+    parkOn(3, 9, 4);
 }
 
 // --- arrivals ---

@@ -8,10 +8,8 @@
 #include "aircraft/airfield.h"
 #include "common/delegate.h"
 
-void ParallelArrival::parkSmallStand(int stand1Leg) {
-    if (gp->apron3stand1 && gp->apron3stand2) return holdAtApron(3);
-    if (!gp->apron3stand2) return takeStand("apron3stand2", p->hitTestCounter);
-    takeStand("apron3stand1", stand1Leg);
+void ParallelArrival::parkSmallStand(int firstLeg) {
+    parkOn(3, firstLeg, 4);
 }
 
 namespace route {
@@ -59,7 +57,7 @@ Op parkJetOn(int flags) {
 }
 
 Op parkSmallOn() {
-    return op([](RouteScript& s) { static_cast<ParallelArrival&>(s).parkSmallStand(15); });
+    return op([](RouteScript& s) { static_cast<ParallelArrival&>(s).parkSmallStand(11); });
 }
 
 Row approachGate(double x, double y) {

@@ -13,10 +13,10 @@
 // first free stand of an apron, as on the crossing airport's west flow.
 class ParallelArrival : public WestArrival {
   public:
-    // Small aircraft, the index already on stand 2's turn-in: stand 2 before
-    // stand 1 (whose turn-in is `stand1Leg`); with both taken, stopped in the
-    // holding slot until a departure releases it.
-    void parkSmallStand(int stand1Leg);
+    // Small aircraft: stand 2 (its turn-in at `firstLeg`) before stand 1
+    // (four rows on); with both taken, stopped in the holding slot until a
+    // departure releases it.
+    void parkSmallStand(int firstLeg);
 
   protected:
     int startIndex() const override { return 2; }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "aircraft/aircraft.h"
 #include "platform/app.h"
@@ -103,10 +104,6 @@ std::unique_ptr<plat::DisplayObject> makeRecordedShift(int code, const RunState&
     }
 }
 
-const char* const kStands[] = {"apron1stand1", "apron1stand2", "apron1stand3", "apron1stand4",
-                               "apron2stand1", "apron2stand2", "apron2stand3", "apron2stand4",
-                               "apron3stand1", "apron3stand2"};
-
 // Once a frame, after the shift's update: the changes of state that have no
 // call of their own, and every 20 frames the digest of the aircraft.
 class Watcher {
@@ -133,11 +130,14 @@ class Watcher {
             }
             s = {a.active, a.ident, a.stopForTraffic};
         }
-        for (std::size_t k = 0; k < std::size(kStands); ++k) {
-            const bool* flag = shift_->standFlag(kStands[k]);
-            if (flag && *flag != stands_[k])
-                record(std::string("stand ") + kStands[k] + (*flag ? " booked" : " freed"));
-            stands_[k] = flag && *flag;
+        const StandBoard& board = shift_->stands;
+        stands_.resize(board.all().size());
+        for (std::size_t k = 0; k < board.all().size(); ++k) {
+            const StandSpec& stand = board.all()[k];
+            const bool booked = board.booked(stand);
+            if (booked != static_cast<bool>(stands_[k]))
+                record(std::string("stand ") + stand.name + (booked ? " booked" : " freed"));
+            stands_[k] = booked;
         }
         const std::uint64_t tick = plat::Engine::get().frameCount();
         if (tick % kDigestEvery != 0) return;
@@ -172,7 +172,7 @@ class Watcher {
     Level1* shift_;
     bool everyAircraft_;
     std::vector<Slot> slots_;
-    bool stands_[std::size(kStands)] = {};
+    std::vector<char> stands_;  // booked, by board order
 };
 
 std::string screenName(const plat::DisplayObject* screen) {

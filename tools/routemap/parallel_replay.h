@@ -43,9 +43,9 @@ bool flyParallel(Aircraft* a, const std::function<bool()>& done, int limit, Trac
 template <class Shift>
 std::vector<ParallelTrack> replayParallel(bool west) {
     std::vector<ParallelTrack> out;
-    for (const char* s : kStandNames) {
-        const std::string stand = s;
-        const int flags = stand[5] - '0';
+    for (const StandSpec& s : (west ? parallelWestStands() : parallelEastStands()).stands) {
+        const std::string stand = s.name;
+        const int flags = s.apron;
         std::vector<std::pair<int, int>> flights;  // code, apron
         if (flags == 3)
             flights = {{6, 3}};
@@ -55,12 +55,7 @@ std::vector<ParallelTrack> replayParallel(bool west) {
         }
         for (auto [code, apron] : flights) {
             Field<Shift> f;
-            for (const char* n : kStandNames) {
-                const std::string name = n;
-                if (name.substr(0, 6) != stand.substr(0, 6)) continue;
-                // Small aircraft fill stand 2 first.
-                *f.shift->standFlag(name) = flags == 3 ? name > stand : name < stand;
-            }
+            steerTo(f.shift->stands, stand);
             ParallelTrack arr{{}, code, false};
             arr.track.name = std::to_string(code) + " apron " + std::to_string(apron) + " " + stand;
             Aircraft* a = f.spawn(code);

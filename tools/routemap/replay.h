@@ -29,27 +29,15 @@ struct Track {
     bool done = false;  // reached its goal within the frame limit
 };
 
-struct StandInfo {
-    const char* stand;
-    double x, y, heading;  // parked centre and heading
-    int departureCode;
-};
-
-// Parked positions as the routes leave them (30 x 30 px bodies).
-inline const std::vector<StandInfo>& stands() {
-    static const std::vector<StandInfo> kStands = {
-        {"apron1stand1", 616.7, 499.7, 150, 3}, {"apron1stand2", 640.5, 486.3, 150, 3},
-        {"apron1stand3", 663.2, 473.5, 150, 3}, {"apron1stand4", 688.2, 459.1, 150, 3},
-        {"apron2stand1", 463.3, 327.7, 260, 5}, {"apron2stand2", 467.9, 353.7, 260, 5},
-        {"apron2stand3", 472.2, 380.1, 260, 4}, {"apron2stand4", 476.5, 405.3, 260, 4},
-        {"apron3stand1", 815.7, 298.3, 270, 7}, {"apron3stand2", 815.5, 320.3, 270, 7},
-    };
-    return kStands;
+// Books the stands of the apron of `stand` that an arrival takes before it
+// and frees the others, so the next arrival of that apron parks there.
+inline void steerTo(StandBoard& board, const std::string& stand) {
+    const StandSpec* target = board.find(stand);
+    if (!target) return;
+    for (const StandSpec& s : board.all())
+        if (s.apron == target->apron)
+            board.setBooked(s.name, board.takePosition(s) < board.takePosition(*target));
 }
-
-inline const char* kStandNames[] = {"apron1stand1", "apron1stand2", "apron1stand3", "apron1stand4",
-                                    "apron2stand1", "apron2stand2", "apron2stand3", "apron2stand4",
-                                    "apron3stand1", "apron3stand2"};
 
 // A shift with no timed arrivals and its initial flights taken away.
 template <class Shift = Level1>
@@ -79,23 +67,11 @@ class Field {
         if (shift->timer0612) shift->timer0612->stop();
         for (Aircraft* a : shift->aircraftArray)
             if (a->active) a->deletePlane();
-        for (const char* n : kStandNames)
-            *shift->standFlag(n) = false;
-        shift->activeAreaApron2stand1 = shift->activeAreaApron2stand3 =
-            shift->activeAreaApron2stand4 = false;
-        shift->thld06occupied = -1;
+        shift->stands.clear();
     }
 
-    // Takes every stand of the apron of `stand` that comes before it, frees
-    // the others, so the next arrival of that apron parks there.
-    void steerTo(const std::string& stand) {
-        const std::string apron = stand.substr(0, 5);
-        for (const char* n : kStandNames) {
-            const std::string name = n;
-            if (name.substr(0, 5) != apron) continue;
-            *shift->standFlag(name) = name < stand;
-        }
-    }
+    // The next arrival of the apron of `stand` parks there.
+    void steerTo(const std::string& stand) { replay::steerTo(shift->stands, stand); }
 
     Aircraft* spawn(int code) { return shift->spawn(code); }
 

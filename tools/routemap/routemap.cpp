@@ -99,16 +99,12 @@ std::vector<Drawn> replayAll() {
         const char* stand;
     };
     std::vector<Case> cases;
-    for (const char* s : replay::kStandNames) {
-        const std::string stand = s;
-        if (stand.rfind("apron1", 0) == 0) {
-            cases.push_back({1, 1, s});
-            cases.push_back({2, 1, s});
-        } else if (stand.rfind("apron2", 0) == 0) {
-            cases.push_back({1, 2, s});
-            cases.push_back({2, 2, s});
+    for (const StandSpec& s : crossingEastStands().stands) {
+        if (s.apron == 3) {
+            cases.push_back({6, 3, s.name});
         } else {
-            cases.push_back({6, 3, s});
+            cases.push_back({1, s.apron, s.name});
+            cases.push_back({2, s.apron, s.name});
         }
     }
     std::vector<Drawn> out;
@@ -150,16 +146,11 @@ bool flyWest(Aircraft* a, const std::function<bool()>& done, int limit, replay::
 
 std::vector<Drawn> replayWest() {
     std::vector<Drawn> out;
-    for (const char* s : replay::kStandNames) {
-        const std::string stand = s;
-        const int code = stand.rfind("apron1", 0) == 0 ? 1 : stand.rfind("apron2", 0) == 0 ? 2 : 6;
+    for (const StandSpec& s : crossingWestStands().stands) {
+        const std::string stand = s.name;
+        const int code = s.apron == 1 ? 1 : s.apron == 2 ? 2 : 6;
         replay::Field<Level2> f;
-        // Earlier stands taken (small aircraft fill stand 2 first).
-        for (const char* n : replay::kStandNames) {
-            const std::string name = n;
-            if (name.substr(0, 6) != stand.substr(0, 6)) continue;
-            *f.shift->standFlag(name) = code == 6 ? name > stand : name < stand;
-        }
+        replay::steerTo(f.shift->stands, stand);
         Drawn arr{{}, kArrivalColour[code == 1 ? 0 : code == 2 ? 1 : 2]};
         arr.track.name = std::to_string(code) + " " + stand;
         Aircraft* a = f.spawn(code);
@@ -253,7 +244,7 @@ void draw(Picture& pic, const std::vector<route::Row>& rows, const std::vector<D
             pic.disc(h.x, h.y, 2.5, {244, 67, 54});
     }
     if (!west && !parallel)
-        for (const auto& s : replay::stands())
+        for (const StandSpec& s : crossingEastStands().stands)
             pic.box(s.x, s.y, 15, {255, 255, 255}, 0.8);
 }
 
