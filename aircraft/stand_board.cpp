@@ -30,7 +30,8 @@ StandBoardSpec board(const double (&spots)[10][3], std::vector<int> smallOrder =
     return s;
 }
 
-// Where a parked aircraft stands on each stand, in name order: x, y, heading.
+// Per flow, where a parked aircraft stands on each stand, in name order:
+// x, y, heading.
 constexpr double kCrossingEastSpots[10][3] = {
     {616.7, 499.7, 150}, {640.5, 486.3, 150}, {663.2, 473.5, 150}, {688.2, 459.1, 150},  // south
     {463.3, 327.7, 260}, {467.9, 353.7, 260}, {472.2, 380.1, 260}, {476.5, 405.3, 260},  // west

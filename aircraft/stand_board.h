@@ -49,6 +49,7 @@ class StandBoard {
     // The stand of that name; nullptr for any other name.
     const StandSpec* find(std::string_view name) const;
 
+    // `stand` is one of this board's own (from all() or find()).
     bool booked(const StandSpec& stand) const { return booked_[indexOf(stand)]; }
     bool booked(std::string_view name) const;
     void setBooked(std::string_view name, bool booked);
