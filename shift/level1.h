@@ -188,7 +188,7 @@ class Level1 : public Airfield {
     bool ended() const { return ended_; }
 
   protected:
-    // A shift of another airport flow: the board of `table`'s stands.
+    // A shift of the flow and mode of `table`, which names its stands.
     Level1(const RunState& run, const ShiftTable& table);
     // An aircraft of this airport flow and mode, for the pool.
     std::unique_ptr<Aircraft> createAircraft();

@@ -162,7 +162,7 @@ void CountdownTimer::unPause() {
 // --- the shift ---
 
 Level1_Challenges::Level1_Challenges(const RunState& run)
-    : Level1(run),
+    : Level1(run, level1ChallengesTable(run.timerInstance == kGroundStop)),
       mode_(run.timerInstance >= 1 && run.timerInstance <= kHowLongLastStage ? kHowLong
                                                                              : run.timerInstance),
       pendingCountup_(std::make_unique<CountupTimer>()),

@@ -48,7 +48,7 @@ const ShiftTable& level1EmrTable() {
     return table;
 }
 
-Level1_Emr::Level1_Emr(const RunState& run) : Level1(run) {
+Level1_Emr::Level1_Emr(const RunState& run) : Level1(run, level1EmrTable()) {
     name = "Level1_Emr";
     // Whatever mode it is given: the salary and stage show "-" throughout.
     this->timerInstance = 10;

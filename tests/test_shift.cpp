@@ -858,6 +858,8 @@ TEST_F(FlowRecords, EachScreenStartsItsFlowFromItsTable) {
         ASSERT_TRUE(shift.running());
         ASSERT_NE(shift->bg, nullptr);
         EXPECT_EQ(shift->bg->itemName(), table.background);
+        // Its stands are the board the table names.
+        EXPECT_EQ(&shift->stands.spec(), table.stands);
         // The pool flies the record's aircraft by the record's tables.
         const std::unique_ptr<Aircraft> made = table.makeAircraft(nullptr);
         for (const Aircraft* a : shift->aircraftArray) {
