@@ -58,3 +58,7 @@ std::unique_ptr<RouteScript> route::ofCode(std::span<const ByCode> routes, int c
         if (r.code == code) return r.make();
     return std::make_unique<Inactive>();
 }
+
+RouteScript* routeOf(const Aircraft& aircraft) {
+    return dynamic_cast<RouteScript*>(aircraft.flight);
+}

@@ -63,6 +63,9 @@ class RouteScript : public FlightRoute {
 // The script of an idle aircraft: no checkpoints, never armed.
 class Inactive : public RouteScript {};
 
+// The route script an aircraft flies now; nullptr for none.
+RouteScript* routeOf(const Aircraft& aircraft);
+
 namespace route {
 // A flow's route scripts by flight-plan code, as a table of rows.
 struct ByCode {

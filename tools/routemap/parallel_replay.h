@@ -93,7 +93,7 @@ std::vector<route::Row> parallelRows() {
         Aircraft* a = f.spawn(0);
         a->changeFlightPlan(code, 500, 300, 0, "", "", 40, 0, 0, 0);
         if (a->flight)
-            for (const route::Row& r : a->flight->rows())
+            for (const route::Row& r : routeOf(*a)->rows())
                 rows.push_back(r);
         a->deletePlane();
     }

@@ -184,7 +184,7 @@ std::vector<route::Row> allWestRows() {
     for (int code = 1; code <= 6; ++code) {
         Aircraft* a = f.spawn(code);
         if (!a || !a->flight) continue;
-        for (const route::Row& r : a->flight->rows())
+        for (const route::Row& r : routeOf(*a)->rows())
             rows.push_back(r);
         a->deletePlane();
     }
@@ -197,7 +197,7 @@ std::vector<route::Row> allRows() {
     for (int code = 1; code <= 7; ++code) {
         Aircraft* a = f.spawn(code);
         if (!a || !a->flight) continue;
-        for (const route::Row& r : a->flight->rows())
+        for (const route::Row& r : routeOf(*a)->rows())
             rows.push_back(r);
         a->deletePlane();
     }
@@ -438,7 +438,7 @@ int main(int argc, char** argv) {
     const std::string bgName = flowNamed(flowName)->table().background;
     const plat::ArtDef* bg = plat::findArt(bgName);
     if (!bg || frame < 1 || frame > static_cast<int>(bg->frames.size())) {
-        std::fprintf(stderr, "routemap: no frame %d of %s\n", frame, bgName);
+        std::fprintf(stderr, "routemap: no frame %d of %s\n", frame, bgName.c_str());
         return 1;
     }
     const std::string svg = bg->dir + "/" + bg->frames[frame - 1].file;
