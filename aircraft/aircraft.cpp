@@ -14,12 +14,12 @@ namespace {
 // Spawn values of the crossing-runway airport in east flow.
 const SpawnRow kSpawnRows[] = {
     // code, position, speed, plan, phase, heading, altitude, threshold, apron, runway
-    {.code = 0, .x = -100, .y = -100, .plan = "", .phase = "", .heading = 135, .active = false},
+    {.code = 0, .x = -100, .y = -100, .heading = 135, .active = false},
     {.code = 1,
      .x = 30,
      .y = 725,
-     .plan = "06arrival",
-     .phase = "finalApproach",
+     .plan = Plan::k06arrival,
+     .phase = Phase::finalApproach,
      .heading = 60,
      .altitude = 860,
      .thldX = 525,
@@ -31,8 +31,8 @@ const SpawnRow kSpawnRows[] = {
     {.code = 2,
      .x = -74.1,
      .y = -57.8,
-     .plan = "12arrival",
-     .phase = "finalApproach",
+     .plan = Plan::k12arrival,
+     .phase = Phase::finalApproach,
      .heading = 120,
      .altitude = 1023.44,
      .thldX = 498,
@@ -45,8 +45,8 @@ const SpawnRow kSpawnRows[] = {
      .x = 663.15,
      .y = 473.35,
      .speed = 0,
-     .plan = "06departure",
-     .phase = "requestingTaxi",
+     .plan = Plan::k06departure,
+     .phase = Phase::requestingTaxi,
      .heading = 150,
      .apron = 1,
      .runway = "06",
@@ -55,8 +55,8 @@ const SpawnRow kSpawnRows[] = {
      .x = 476.7,
      .y = 406.1,
      .speed = 0,
-     .plan = "06departureApron2",
-     .phase = "requestingTaxi",
+     .plan = Plan::k06departureApron2,
+     .phase = Phase::requestingTaxi,
      .heading = 260,
      .apron = 2,
      .runway = "06",
@@ -65,8 +65,8 @@ const SpawnRow kSpawnRows[] = {
      .x = 467.9,
      .y = 353.7,
      .speed = 0,
-     .plan = "12departure",
-     .phase = "requestingTaxi",
+     .plan = Plan::k12departure,
+     .phase = Phase::requestingTaxi,
      .heading = 260,
      .apron = 2,
      .runway = "12",
@@ -75,8 +75,8 @@ const SpawnRow kSpawnRows[] = {
      .x = 960,
      .y = -20,
      .speed = 0.0126,
-     .plan = "36arrival",
-     .phase = "finalApproach",
+     .plan = Plan::k36arrival,
+     .phase = Phase::finalApproach,
      .heading = 180,
      .altitude = 700,
      .thldX = 762,
@@ -91,8 +91,8 @@ const SpawnRow kSpawnRows[] = {
      .x = 815.8,
      .y = 320.3,
      .speed = 0,
-     .plan = "36departure",
-     .phase = "requestingTaxi",
+     .plan = Plan::k36departure,
+     .phase = Phase::requestingTaxi,
      .heading = 270,
      .apron = 3,
      .runway = "36",
@@ -174,7 +174,7 @@ AircraftTables makeCrossingEast() {
          .kind = R::Switch,
          .next = "joinBaseFor12",
          .code = 2,
-         .plan = "12arrival",
+         .plan = Plan::k12arrival,
          .thldX = 498,
          .thldY = 273},
         {.state = "joinBaseFor12",
@@ -201,7 +201,7 @@ AircraftTables makeCrossingEast() {
          .kind = R::Switch,
          .next = "joinBaseFor06",
          .code = 1,
-         .plan = "06arrival",
+         .plan = Plan::k06arrival,
          .thldX = 525,
          .thldY = 438},
         {.state = "joinBaseFor06",
@@ -222,14 +222,14 @@ AircraftTables makeCrossingEast() {
          .heading = 60},
     };
     t.breakOffs = {
-        {"06arrival", 258, 289, "breakOffFrom06"},
-        {"12arrival", 287, 424, "breakOffFrom12"},
+        {Plan::k06arrival, 258, 289, "breakOffFrom06"},
+        {Plan::k12arrival, 287, 424, "breakOffFrom12"},
     };
     t.aborts = {
-        {"06departure", 1, "06arrival", 0.01, 5, 498, 273},
-        {"06departureApron2", 1, "06arrival", 0.01, 5, 498, 273},
-        {"12departure", 2, "12arrival", 0.01, 5, 498, 273},
-        {"36departure", 6, "36arrival", 0.006, 6, 498, 273},
+        {Plan::k06departure, 1, Plan::k06arrival, 0.01, 5, 498, 273},
+        {Plan::k06departureApron2, 1, Plan::k06arrival, 0.01, 5, 498, 273},
+        {Plan::k12departure, 2, Plan::k12arrival, 0.01, 5, 498, 273},
+        {Plan::k36departure, 6, Plan::k36arrival, 0.006, 6, 498, 273},
     };
     t.pay = [] {
         struct Stand {
@@ -246,17 +246,18 @@ AircraftTables makeCrossingEast() {
         std::vector<PayRow> out;
         for (const Stand& s : stands) {
             // A departure's reference time depends on its stand, not its runway.
-            for (const char* plan :
-                 {"06departure", "06departureApron2", "12departure", "36departure"})
+            for (Plan plan : {Plan::k06departure, Plan::k06departureApron2, Plan::k12departure,
+                              Plan::k36departure})
                 out.push_back({plan, s.stand, s.departure});
-            if (s.arr06 > 0) out.push_back({"06arrival", s.stand, s.arr06});
-            if (s.arr12 > 0) out.push_back({"12arrival", s.stand, s.arr12});
-            if (s.arr36 > 0) out.push_back({"36arrival", s.stand, s.arr36});
+            if (s.arr06 > 0) out.push_back({Plan::k06arrival, s.stand, s.arr06});
+            if (s.arr12 > 0) out.push_back({Plan::k12arrival, s.stand, s.arr12});
+            if (s.arr36 > 0) out.push_back({Plan::k36arrival, s.stand, s.arr36});
         }
         return out;
     }();
-    t.slowJetPlans = {"06arrival", "12arrival"};
-    t.climbPlans = {"06departure", "06departureApron2", "12departure", "36departure", "goAround"};
+    t.slowJetPlans = {Plan::k06arrival, Plan::k12arrival};
+    t.climbPlans = {Plan::k06departure, Plan::k06departureApron2, Plan::k12departure,
+                    Plan::k36departure, Plan::goAround};
     return t;
 }
 
@@ -279,11 +280,11 @@ const char* Aircraft::routeRunway(int code) const {
     return nullptr;
 }
 
-bool Aircraft::slowJetBonus(const std::string& plan) const {
+bool Aircraft::slowJetBonus(Plan plan) const {
     return std::ranges::find(tables_.slowJetPlans, plan) != tables_.slowJetPlans.end();
 }
 
-bool Aircraft::isClimbPlan(const std::string& plan) const {
+bool Aircraft::isClimbPlan(Plan plan) const {
     return std::ranges::find(tables_.climbPlans, plan) != tables_.climbPlans.end();
 }
 
@@ -475,9 +476,8 @@ void Aircraft::forgetPreviousFlight() {
     if (panelIndication && !panelIsOpen()) panelIndication->alpha = 0;
 }
 
-void Aircraft::changeFlightPlan(int code, double x, double y, double speed_,
-                                const std::string& plan, const std::string& phase, double heading_,
-                                double altitude_, double thldX_, double thldY_) {
+void Aircraft::changeFlightPlan(int code, double x, double y, double speed_, Plan plan, Phase phase,
+                                double heading_, double altitude_, double thldX_, double thldY_) {
     removeRoute();
     auto route = createRoute(code);
     if (const char* runway = routeRunway(code)) referenceToRunway = runway;
@@ -488,8 +488,7 @@ void Aircraft::changeFlightPlan(int code, double x, double y, double speed_,
 
 void Aircraft::implementFlightPlan(std::optional<int> index, std::optional<double> x,
                                    std::optional<double> y, std::optional<double> speed_,
-                                   std::optional<double> heading_,
-                                   std::optional<std::string> phase) {
+                                   std::optional<double> heading_, std::optional<Phase> phase) {
     if (index) hitTestCounter = *index;
     if (x) posX = *x;
     if (y) posY = *y;
@@ -508,9 +507,8 @@ void Aircraft::implementFlightPlan(std::optional<int> index, std::optional<doubl
     refreshOpenPanel();
 }
 
-void Aircraft::setParams(double x, double y, double speed_, const std::string& plan,
-                         const std::string& phase, double heading_, double altitude_, double thldX_,
-                         double thldY_) {
+void Aircraft::setParams(double x, double y, double speed_, Plan plan, Phase phase, double heading_,
+                         double altitude_, double thldX_, double thldY_) {
     posX = x;
     posY = y;
     if (body) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "aircraft/aircraft_type.h"
+#include "aircraft/flight_state.h"
 #include "platform/display.h"
 #include "platform/sound.h"
 
@@ -25,8 +26,8 @@ struct SpawnRow {
     int code = 0;
     double x = 0, y = 0;
     std::optional<double> speed = std::nullopt;  // none: the cruise speed of the type drawn
-    const char* plan = "";
-    const char* phase = "";
+    Plan plan = Plan::none;
+    Phase phase = Phase::none;
     double heading = 0;
     double altitude = 0;
     double thldX = 0, thldY = 0;
@@ -52,7 +53,7 @@ struct RunwayChangeRow {
     const char* next;
     // Switch: the other runway's route.
     int code = 0;
-    const char* plan = "";
+    Plan plan = Plan::none;
     double thldX = 0, thldY = 0;
     // Base and Final: the heading to fly.
     double heading = 0;
@@ -60,16 +61,16 @@ struct RunwayChangeRow {
 
 // Start of a runway change from the plan's own runway.
 struct BreakOffRow {
-    const char* plan;
+    Plan plan;
     double px, py;  // break-off point the aircraft turns toward
     const char* state;
 };
 
 // An aborted take-off becomes an arrival of its own runway.
 struct AbortRow {
-    const char* plan;
+    Plan plan;
     int code;
-    const char* arrivalPlan;
+    Plan arrivalPlan;
     double speed;
     int checkpoint;
     double thldX, thldY;
@@ -80,7 +81,7 @@ struct AbortRow {
 
 // Reference time of a finished flight, by plan and stand.
 struct PayRow {
-    const char* plan;
+    Plan plan;
     const char* stand;
     double ms;
 };
@@ -97,12 +98,12 @@ struct AircraftTables {
     std::vector<AbortRow> aborts;
     std::vector<PayRow> pay;
     // Arrivals whose slow jets earn 13 s more; plans that climb.
-    std::vector<std::string> slowJetPlans;
-    std::vector<std::string> climbPlans;
+    std::vector<Plan> slowJetPlans;
+    std::vector<Plan> climbPlans;
     // Glide path: altitude per pixel from the threshold, and plans that
     // descend at their own rate.
     double glideFactor = 1.5;
-    std::vector<std::pair<std::string, double>> planGlideFactors;
+    std::vector<std::pair<Plan, double>> planGlideFactors;
     // The count of taxi requests above which the repeat form is shown and spoken.
     int taxiRepeatAfter = 3;
     // Panel placement bands: x from 300 / mid / 700, y from 160 / mid / 571.
@@ -162,7 +163,8 @@ class Aircraft : public plat::Sprite {
     double rememberHeadingAssigned = 0;
     double headingAssignedBeforeGivingWay = 0;
     int threeSixtyCounter = 0;
-    std::string rememberFlightPlan, rememberFlightPhase;
+    Plan rememberFlightPlan = Plan::none;
+    Phase rememberFlightPhase = Phase::none;
     int rememberHitTestCounter = 0;
     std::string threeSixtyDirection;
     double rememberPosX = 0, rememberPosY = 0;
@@ -172,8 +174,8 @@ class Aircraft : public plat::Sprite {
     // once it is gone.
     FlightPanel* controlPanel() const;
     double shadowDist = 0.1;
-    std::string flightPlan;
-    std::string flightPhase;
+    Plan flightPlan = Plan::none;
+    Phase flightPhase = Phase::none;
     int hitTestCounter = 0;
     int apron = 1;
     bool stopForAtc = false;
@@ -219,15 +221,13 @@ class Aircraft : public plat::Sprite {
 
     // --- flight plans ---
     virtual void setFlightPlan(int code);
-    void changeFlightPlan(int code, double x, double y, double speed, const std::string& plan,
-                          const std::string& phase, double heading, double altitude, double thldX,
-                          double thldY);
+    void changeFlightPlan(int code, double x, double y, double speed, Plan plan, Phase phase,
+                          double heading, double altitude, double thldX, double thldY);
     void implementFlightPlan(std::optional<int> index, std::optional<double> x,
                              std::optional<double> y, std::optional<double> speed,
-                             std::optional<double> heading, std::optional<std::string> phase);
-    void setParams(double x, double y, double speed, const std::string& plan,
-                   const std::string& phase, double heading, double altitude, double thldX,
-                   double thldY);
+                             std::optional<double> heading, std::optional<Phase> phase);
+    void setParams(double x, double y, double speed, Plan plan, Phase phase, double heading,
+                   double altitude, double thldX, double thldY);
 
     // --- instructions ---
     // runway: none, 6, 12 or 36 on this airport flow.
@@ -283,8 +283,8 @@ class Aircraft : public plat::Sprite {
     const SpawnRow* spawnRow(int code) const;
     // Runway reference set by changeFlightPlan; none keeps it.
     const char* routeRunway(int code) const;
-    bool slowJetBonus(const std::string& plan) const;
-    bool isClimbPlan(const std::string& plan) const;
+    bool slowJetBonus(Plan plan) const;
+    bool isClimbPlan(Plan plan) const;
     double glideFactor() const;
 
     // --- the rules a flow or mode changes ---
@@ -308,7 +308,7 @@ class Aircraft : public plat::Sprite {
     void holdShortOfCrossing(const char* crossedRunway);
     void withdrawRunwayClearances();
     // Cleared to cross a runway, going on in `phase`.
-    void clearedToCross(const char* phase);
+    void clearedToCross(Phase phase);
     void refreshOpenPanel();
     void removeRoute();
     void addRoute(std::unique_ptr<FlightRoute> route);

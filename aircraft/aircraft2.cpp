@@ -6,12 +6,12 @@ namespace {
 
 // Spawn values of the crossing-runway airport in west flow.
 const SpawnRow kSpawnRows[] = {
-    {.code = 0, .x = -100, .y = -100, .plan = "", .phase = "", .heading = 135, .active = false},
+    {.code = 0, .x = -100, .y = -100, .heading = 135, .active = false},
     {.code = 1,
      .x = 885,
      .y = 0,
-     .plan = "24arrival",
-     .phase = "finalApproach",
+     .plan = Plan::k24arrival,
+     .phase = Phase::finalApproach,
      .heading = 240,
      .altitude = 860,
      .thldX = 317,
@@ -23,8 +23,8 @@ const SpawnRow kSpawnRows[] = {
     {.code = 2,
      .x = 883,
      .y = 725,
-     .plan = "30arrival",
-     .phase = "finalApproach",
+     .plan = Plan::k30arrival,
+     .phase = Phase::finalApproach,
      .heading = 300,
      .altitude = 1023.44,
      .thldX = 310,
@@ -37,8 +37,8 @@ const SpawnRow kSpawnRows[] = {
      .x = 67.9,
      .y = 353.7,
      .speed = 0,
-     .plan = "24departure",
-     .phase = "requestingTaxi",
+     .plan = Plan::k24departure,
+     .phase = Phase::requestingTaxi,
      .heading = 260,
      .apron = 2,
      .runway = "24",
@@ -47,8 +47,8 @@ const SpawnRow kSpawnRows[] = {
      .x = 263.15,
      .y = 473.35,
      .speed = 0,
-     .plan = "30departure",
-     .phase = "requestingTaxi",
+     .plan = Plan::k30departure,
+     .phase = Phase::requestingTaxi,
      .heading = 150,
      .apron = 1,
      .runway = "30",
@@ -57,8 +57,8 @@ const SpawnRow kSpawnRows[] = {
      .x = 513,
      .y = 745,
      .speed = 0.0126,
-     .plan = "18arrival",
-     .phase = "finalApproach",
+     .plan = Plan::k18arrival,
+     .phase = Phase::finalApproach,
      .heading = 360,
      .altitude = 700,
      .thldX = 362,
@@ -85,7 +85,7 @@ AircraftTables makeCrossingWest() {
          .kind = R::Switch,
          .next = "joinBaseFor30",
          .code = 2,
-         .plan = "30arrival",
+         .plan = Plan::k30arrival,
          .thldX = 310,
          .thldY = 394},
         {.state = "joinBaseFor30",
@@ -112,7 +112,7 @@ AircraftTables makeCrossingWest() {
          .kind = R::Switch,
          .next = "joinBaseFor24",
          .code = 1,
-         .plan = "24arrival",
+         .plan = Plan::k24arrival,
          .thldX = 317,
          .thldY = 328},
         {.state = "joinBaseFor24",
@@ -133,43 +133,43 @@ AircraftTables makeCrossingWest() {
          .heading = 240},
     };
     t.breakOffs = {
-        {"24arrival", 680, 460, "breakOffFrom24"},
-        {"30arrival", 680, 269, "breakOffFrom30"},
+        {Plan::k24arrival, 680, 460, "breakOffFrom24"},
+        {Plan::k30arrival, 680, 269, "breakOffFrom30"},
     };
     t.aborts = {
-        {"24departure", 1, "24arrival", 0.01, 5, 317, 328},
-        {"30departure", 2, "30arrival", 0.01, 5, 310, 394},
-        {"18departure", 6, "18arrival", 0.006, 6, 362, 230},
+        {Plan::k24departure, 1, Plan::k24arrival, 0.01, 5, 317, 328},
+        {Plan::k30departure, 2, Plan::k30arrival, 0.01, 5, 310, 394},
+        {Plan::k18departure, 6, Plan::k18arrival, 0.006, 6, 362, 230},
     };
     t.pay = [] {
         struct Stand {
             const char* stand;
             double departure, arrival;
-            const char* arrivalPlan;
+            Plan arrivalPlan;
         };
         const Stand stands[] = {
-            {"apron1stand1", 56000, 71000, "24arrival"},
-            {"apron1stand2", 51000, 76000, "24arrival"},
-            {"apron1stand3", 46000, 81000, "24arrival"},
-            {"apron1stand4", 41000, 86000, "24arrival"},
-            {"apron2stand1", 86000, 65000, "30arrival"},
-            {"apron2stand2", 81000, 70000, "30arrival"},
-            {"apron2stand3", 76000, 75000, "30arrival"},
-            {"apron2stand4", 71000, 80000, "30arrival"},
-            {"apron3stand1", 36000, 115000, "18arrival"},
-            {"apron3stand2", 32000, 120000, "18arrival"},
+            {"apron1stand1", 56000, 71000, Plan::k24arrival},
+            {"apron1stand2", 51000, 76000, Plan::k24arrival},
+            {"apron1stand3", 46000, 81000, Plan::k24arrival},
+            {"apron1stand4", 41000, 86000, Plan::k24arrival},
+            {"apron2stand1", 86000, 65000, Plan::k30arrival},
+            {"apron2stand2", 81000, 70000, Plan::k30arrival},
+            {"apron2stand3", 76000, 75000, Plan::k30arrival},
+            {"apron2stand4", 71000, 80000, Plan::k30arrival},
+            {"apron3stand1", 36000, 115000, Plan::k18arrival},
+            {"apron3stand2", 32000, 120000, Plan::k18arrival},
         };
         std::vector<PayRow> out;
         for (const Stand& s : stands) {
             // A departure's reference time depends on its stand, not its runway.
-            for (const char* plan : {"24departure", "30departure", "18departure"})
+            for (Plan plan : {Plan::k24departure, Plan::k30departure, Plan::k18departure})
                 out.push_back({plan, s.stand, s.departure});
             out.push_back({s.arrivalPlan, s.stand, s.arrival});
         }
         return out;
     }();
-    t.slowJetPlans = {"24arrival", "30arrival"};
-    t.climbPlans = {"24departure", "30departure", "18departure", "goAround"};
+    t.slowJetPlans = {Plan::k24arrival, Plan::k30arrival};
+    t.climbPlans = {Plan::k24departure, Plan::k30departure, Plan::k18departure, Plan::goAround};
     t.glideFactor = 1.75;
     t.taxiRepeatAfter = 2;
     return t;
@@ -188,7 +188,7 @@ void Aircraft2::touchDown() {
     // A jet that passed its approach gate without meeting it (after a late
     // runway change) rolls out from the first roll-out checkpoint, as on the
     // east flow; else it would roll off the field for ever.
-    if ((flightPlan == "24arrival" || flightPlan == "30arrival") && hitTestCounter < 3)
+    if ((flightPlan == Plan::k24arrival || flightPlan == Plan::k30arrival) && hitTestCounter < 3)
         hitTestCounter = 3;
     altitude = 0;
     altitudeChangeEnabled = false;
@@ -197,19 +197,19 @@ void Aircraft2::touchDown() {
 
 void Aircraft2::commenceTaxi(std::optional<int> runway) {
     if (runway == 24)
-        flightPlan = "24departure";
+        flightPlan = Plan::k24departure;
     else if (runway == 30)
-        flightPlan = "30departure";
+        flightPlan = Plan::k30departure;
     else if (runway == 18)
-        flightPlan = "18departure";
+        flightPlan = Plan::k18departure;
     startTaxiing();
     // Runway 30 lies between the west apron and runway 24.
-    if (flightPlan == "24departure") flightPhase = "taxiAndHold";
+    if (flightPlan == Plan::k24departure) flightPhase = Phase::taxiAndHold;
     hideRequestingTaxiSymbol();
 }
 
 void Aircraft2::crossRunway() {
-    clearedToCross("taxiOut");
+    clearedToCross(Phase::taxiOut);
     referenceToRunway = "24";
 }
 

@@ -37,7 +37,7 @@ void fillBase(ParallelAircraftTable& t) {
                       {3, t.runways[0]}, {6, t.runways[2]}, {7, t.runways[2]}};
     b.slowJetPlans = {t.firstArrival, t.secondArrival};
     b.climbPlans = {t.departures.begin(), t.departures.end()};
-    b.climbPlans.push_back("goAround");
+    b.climbPlans.push_back(Plan::goAround);
     b.glideFactor = 1.75;
     b.planGlideFactors = {{t.smallArrival, 3}};
     b.taxiRepeatAfter = 1;
@@ -47,12 +47,12 @@ void fillBase(ParallelAircraftTable& t) {
 }
 
 std::vector<PayRow> payRows(const ParallelAircraftTable& t) {
-    const char* arrivals[3] = {t.firstArrival, t.secondArrival, t.smallArrival};
+    Plan arrivals[3] = {t.firstArrival, t.secondArrival, t.smallArrival};
     std::vector<PayRow> out;
     for (const StandPay& s : kStandPay) {
         const char* stand = t.west ? s.mirror : s.stand;
         // A departure's reference time depends on its stand, not its runway.
-        for (const char* plan : t.departures)
+        for (Plan plan : t.departures)
             out.push_back({plan, stand, s.departure});
         out.push_back({arrivals[s.arrivalRunway], stand, s.arrival});
     }
@@ -63,19 +63,12 @@ ParallelAircraftTable makeEast() {
     ParallelAircraftTable t;
     t.west = false;
     t.base.spawns = {
-        {.code = 0,
-         .x = -100,
-         .y = -100,
-         .speed = 0,
-         .plan = "",
-         .phase = "",
-         .heading = 135,
-         .active = false},
+        {.code = 0, .x = -100, .y = -100, .speed = 0, .heading = 135, .active = false},
         {.code = 1,
          .x = 106.88,
          .y = 845.537,
-         .plan = "04larrival",
-         .phase = "finalApproach",
+         .plan = Plan::k04larrival,
+         .phase = Phase::finalApproach,
          .heading = 40,
          .altitude = 860,
          .thldX = 485,
@@ -86,8 +79,8 @@ ParallelAircraftTable makeEast() {
         {.code = 2,
          .x = 258,
          .y = 733,
-         .plan = "04rarrival",
-         .phase = "finalApproach",
+         .plan = Plan::k04rarrival,
+         .phase = Phase::finalApproach,
          .heading = 40,
          .altitude = 1023.44,
          .thldX = 536,
@@ -99,8 +92,8 @@ ParallelAircraftTable makeEast() {
          .x = 519.5,
          .y = 249.47,
          .speed = 0,
-         .plan = "04ldeparture",
-         .phase = "requestingTaxi",
+         .plan = Plan::k04ldeparture,
+         .phase = Phase::requestingTaxi,
          .heading = 310,
          .apron = 1,
          .runway = "04l",
@@ -109,8 +102,8 @@ ParallelAircraftTable makeEast() {
          .x = 1020,
          .y = 250,
          .speed = 0.0126,
-         .plan = "09arrival",
-         .phase = "finalApproach",
+         .plan = Plan::k09arrival,
+         .phase = Phase::finalApproach,
          .heading = 270,
          .altitude = 700,
          .thldX = 548,
@@ -124,21 +117,21 @@ ParallelAircraftTable makeEast() {
     };
     t.secondRunwayEntries = {
         {{258, 733}, {207.44, 793.267}, {156.88, 853.53}, {106.32, 913.797}, {55.76, 974.064}}};
-    t.firstArrival = "04larrival";
-    t.secondArrival = "04rarrival";
-    t.smallArrival = "09arrival";
-    t.departures = {"04ldeparture", "04rdeparture", "09departure"};
+    t.firstArrival = Plan::k04larrival;
+    t.secondArrival = Plan::k04rarrival;
+    t.smallArrival = Plan::k09arrival;
+    t.departures = {Plan::k04ldeparture, Plan::k04rdeparture, Plan::k09departure};
     t.runways = {"04l", "04r", "09"};
     t.runwayChanges = {
-        {"04larrival", 2, "04rarrival", 535, 403, 70},
-        {"04rarrival", 1, "04larrival", 485, 396, 10},
+        {Plan::k04larrival, 2, Plan::k04rarrival, 535, 403, 70},
+        {Plan::k04rarrival, 1, Plan::k04larrival, 485, 396, 10},
     };
-    t.handOverApron2 = {"", 2, "04rarrival", 0, 0, 220};
-    t.handOverOther = {"", 1, "04larrival", 0, 0, 220};
+    t.handOverApron2 = {Plan::none, 2, Plan::k04rarrival, 0, 0, 220};
+    t.handOverOther = {Plan::none, 1, Plan::k04larrival, 0, 0, 220};
     t.base.aborts = {
-        {"04ldeparture", 1, "04larrival", 0.01, 5, 0, 0, 40},
-        {"04rdeparture", 2, "04rarrival", 0.01, 5, 0, 0, 40},
-        {"09departure", 6, "09arrival", 0.006, 6, 0, 0, 90},
+        {Plan::k04ldeparture, 1, Plan::k04larrival, 0.01, 5, 0, 0, 40},
+        {Plan::k04rdeparture, 2, Plan::k04rarrival, 0.01, 5, 0, 0, 40},
+        {Plan::k09departure, 6, Plan::k09arrival, 0.006, 6, 0, 0, 90},
     };
     t.base.pay = payRows(t);
     fillBase(t);
@@ -151,19 +144,12 @@ ParallelAircraftTable makeWest() {
     ParallelAircraftTable t;
     t.west = true;
     t.base.spawns = {
-        {.code = 0,
-         .x = -100,
-         .y = -100,
-         .speed = 0,
-         .plan = "",
-         .phase = "",
-         .heading = 135,
-         .active = false},
+        {.code = 0, .x = -100, .y = -100, .speed = 0, .heading = 135, .active = false},
         {.code = 1,
          .x = 932.12,
          .y = -120,
-         .plan = "22larrival",
-         .phase = "finalApproach",
+         .plan = Plan::k22larrival,
+         .phase = Phase::finalApproach,
          .heading = 220,
          .altitude = 860,
          .thldX = 466,
@@ -174,8 +160,8 @@ ParallelAircraftTable makeWest() {
         {.code = 2,
          .x = 775,
          .y = -0.5,
-         .plan = "22rarrival",
-         .phase = "finalApproach",
+         .plan = Plan::k22rarrival,
+         .phase = Phase::finalApproach,
          .heading = 220,
          .altitude = 1023.44,
          .thldX = 416,
@@ -187,8 +173,8 @@ ParallelAircraftTable makeWest() {
          .x = 268,
          .y = 495,
          .speed = 0,
-         .plan = "22rdeparture",
-         .phase = "requestingTaxi",
+         .plan = Plan::k22rdeparture,
+         .phase = Phase::requestingTaxi,
          .heading = 310,
          .apron = 2,
          .runway = "22r",
@@ -197,8 +183,8 @@ ParallelAircraftTable makeWest() {
          .x = -20,
          .y = 208,
          .speed = 0.0126,
-         .plan = "27arrival",
-         .phase = "finalApproach",
+         .plan = Plan::k27arrival,
+         .phase = Phase::finalApproach,
          .heading = 90,
          .altitude = 700,
          .thldX = 462,
@@ -212,21 +198,21 @@ ParallelAircraftTable makeWest() {
     };
     t.secondRunwayEntries = {
         {{775, -0.5}, {825.56, -60.767}, {876.12, -121}, {926.68, -181.3}, {977.24, -241.57}}};
-    t.firstArrival = "22larrival";
-    t.secondArrival = "22rarrival";
-    t.smallArrival = "27arrival";
-    t.departures = {"22ldeparture", "22rdeparture", "27departure"};
+    t.firstArrival = Plan::k22larrival;
+    t.secondArrival = Plan::k22rarrival;
+    t.smallArrival = Plan::k27arrival;
+    t.departures = {Plan::k22ldeparture, Plan::k22rdeparture, Plan::k27departure};
     t.runways = {"22l", "22r", "27"};
     t.runwayChanges = {
-        {"22larrival", 2, "22rarrival", 416, 427, 250},
-        {"22rarrival", 1, "22larrival", 466, 435, 190},
+        {Plan::k22larrival, 2, Plan::k22rarrival, 416, 427, 250},
+        {Plan::k22rarrival, 1, Plan::k22larrival, 466, 435, 190},
     };
-    t.handOverApron2 = {"", 1, "22larrival", 0, 0, 40};
-    t.handOverOther = {"", 2, "22rarrival", 0, 0, 40};
+    t.handOverApron2 = {Plan::none, 1, Plan::k22larrival, 0, 0, 40};
+    t.handOverOther = {Plan::none, 2, Plan::k22rarrival, 0, 0, 40};
     t.base.aborts = {
-        {"22ldeparture", 1, "22larrival", 0.01, 5, 0, 0, 220},
-        {"22rdeparture", 2, "22rarrival", 0.01, 5, 0, 0, 220},
-        {"27departure", 6, "27arrival", 0.006, 6, 0, 0, 270},
+        {Plan::k22ldeparture, 1, Plan::k22larrival, 0.01, 5, 0, 0, 220},
+        {Plan::k22rdeparture, 2, Plan::k22rarrival, 0.01, 5, 0, 0, 220},
+        {Plan::k27departure, 6, Plan::k27arrival, 0.006, 6, 0, 0, 270},
     };
     t.base.pay = payRows(t);
     fillBase(t);
@@ -285,13 +271,13 @@ void Aircraft3::touchDown() {
     // The small aircraft commits at a point of its own route.
     if (flightPlan != flow_.smallArrival) {
         hitTestCounter = 3;
-        flightPhase = "committedToLand";
+        flightPhase = Phase::committedToLand;
     }
     refreshOpenPanel();
 }
 
-void Aircraft3::switchRoute(const PlanSwitchRow& row, double speed_, const std::string& phase,
-                            double altitude_, double thldX_, double thldY_) {
+void Aircraft3::switchRoute(const PlanSwitchRow& row, double speed_, Phase phase, double altitude_,
+                            double thldX_, double thldY_) {
     changeFlightPlan(row.code, posX, posY, speed_, row.newPlan, phase, heading, altitude_, thldX_,
                      thldY_);
 }
@@ -299,7 +285,7 @@ void Aircraft3::switchRoute(const PlanSwitchRow& row, double speed_, const std::
 // --- instructions ---
 
 void Aircraft3::changeRunways() {
-    if (flightPhase == "committedToLand") return;
+    if (flightPhase == Phase::committedToLand) return;
     for (const PlanSwitchRow& row : flow_.runwayChanges) {
         if (flightPlan != row.plan) continue;
         switchRoute(row, speed, flightPhase, altitude, row.thldX, row.thldY);
@@ -311,13 +297,13 @@ void Aircraft3::changeRunways() {
 
 void Aircraft3::changeApron(int toApron) {
     const PlanSwitchRow& row = toApron == 2 ? flow_.handOverApron2 : flow_.handOverOther;
-    switchRoute(row, 0.006, "taxiInCrossed", 0, 0, 0);
+    switchRoute(row, 0.006, Phase::taxiInCrossed, 0, 0, 0);
     // The receiving route's stand assignment point.
     implementFlightPlan(7, std::nullopt, std::nullopt, std::nullopt, row.heading, std::nullopt);
 }
 
 void Aircraft3::crossRunway() {
-    clearedToCross("taxiOut");
+    clearedToCross(Phase::taxiOut);
 }
 
 void Aircraft3::holdShort() {

@@ -14,9 +14,9 @@
 
 // A switch of route by the plan the aircraft holds now.
 struct PlanSwitchRow {
-    const char* plan;
+    Plan plan;
     int code;
-    const char* newPlan;
+    Plan newPlan;
     double thldX, thldY;
     double heading;  // assigned after the switch
 };
@@ -29,11 +29,11 @@ struct ParallelAircraftTable {
     bool west = false;
     // Code-2 arrivals enter at one of these, nearest the threshold first.
     std::array<plat::Point, 5> secondRunwayEntries;
-    const char* firstArrival;               // "04larrival"
-    const char* secondArrival;              // "04rarrival"
-    const char* smallArrival;               // "09arrival"
-    std::array<const char*, 3> departures;  // first main, second main, light traffic
-    std::array<const char*, 3> runways;     // "04l", "04r", "09"
+    Plan firstArrival;                   // "04larrival"
+    Plan secondArrival;                  // "04rarrival"
+    Plan smallArrival;                   // "09arrival"
+    std::array<Plan, 3> departures;      // first main, second main, light traffic
+    std::array<const char*, 3> runways;  // "04l", "04r", "09"
     std::vector<PlanSwitchRow> runwayChanges;
     // changeApron: the route for apron 2, and for any other apron.
     PlanSwitchRow handOverApron2, handOverOther;
@@ -76,8 +76,8 @@ class Aircraft3 : public Aircraft {
     void afterPanelAdded() override;
 
   private:
-    void switchRoute(const PlanSwitchRow& row, double speed, const std::string& phase,
-                     double altitude, double thldX, double thldY);
+    void switchRoute(const PlanSwitchRow& row, double speed, Phase phase, double altitude,
+                     double thldX, double thldY);
     const ParallelAircraftTable& flow_;
 };
 

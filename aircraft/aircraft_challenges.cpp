@@ -15,16 +15,16 @@ void Aircraft_Challenges::touchDown() {
     ChallengeField* g = challengeShift();
     if (!g) return;
     // The runway of the plan held now, after any runway change.
-    if (flightPlan == "06arrival") g->occupancyTest(*this, 6, true);
-    if (flightPlan == "12arrival") g->occupancyTest(*this, 12, true);
+    if (flightPlan == Plan::k06arrival) g->occupancyTest(*this, 6, true);
+    if (flightPlan == Plan::k12arrival) g->occupancyTest(*this, 12, true);
 }
 
 void Aircraft_Challenges::onRollStartedAtOnce() {
     ChallengeField* g = challengeShift();
     if (!g) return;
-    if (flightPlan == "06departure" || flightPlan == "06departureApron2")
+    if (flightPlan == Plan::k06departure || flightPlan == Plan::k06departureApron2)
         g->occupancyTest(*this, 6, false);
-    if (flightPlan == "12departure") g->occupancyTest(*this, 12, false);
+    if (flightPlan == Plan::k12departure) g->occupancyTest(*this, 12, false);
 }
 
 void Aircraft_Challenges::makeGoAround() {

@@ -8,13 +8,13 @@
 #include "common/delegate.h"
 
 void Aircraft::commenceTaxi(std::optional<int> runway) {
-    flightPlan = "06departure";
+    flightPlan = Plan::k06departure;
     if (runway == 6)
-        flightPlan = "06departureApron2";
+        flightPlan = Plan::k06departureApron2;
     else if (runway == 12)
-        flightPlan = "12departure";
+        flightPlan = Plan::k12departure;
     else if (runway == 36)
-        flightPlan = "36departure";
+        flightPlan = Plan::k36departure;
     // The west apron's stands are free as soon as the pushback starts.
     if (apron == 2) freeStand();
     startTaxiing();
@@ -34,7 +34,7 @@ void Aircraft::commenceTaxi(std::optional<int> runway) {
 }
 
 void Aircraft::startTaxiing() {
-    flightPhase = "taxiing";
+    flightPhase = Phase::taxiing;
     if (apron == 1 || apron == 2) {
         speed = 0.003;
         fauxBackup();
@@ -58,7 +58,7 @@ void Aircraft::fauxBackup() {
 }
 
 void Aircraft::lineUp() {
-    flightPhase = "liningUp";
+    flightPhase = Phase::liningUp;
     // Already on its line-up point (held short too late to stop before the
     // runway), it stays there until cleared for take-off.
     if (!waitsAtLineUpPoint) stopForAtc = false;
@@ -72,11 +72,11 @@ void Aircraft::takeoff() {
     // line-up point.
     bool rollNow = false;
     if (stopForAtc && waitsAtLineUpPoint) {
-        flightPhase = "rolling";
+        flightPhase = Phase::rolling;
         startAircraftSound("takeoff");
         rollNow = true;
     } else {
-        flightPhase = "clearedForTakeoff";
+        flightPhase = Phase::clearedForTakeoff;
     }
     stopForAtc = false;
     waitsAtLineUpPoint = false;
@@ -85,16 +85,16 @@ void Aircraft::takeoff() {
 }
 
 void Aircraft::holdShort() {
-    flightPhase = "taxiAndHold";
+    flightPhase = Phase::taxiAndHold;
     withdrawRunwayClearances();
 }
 
 void Aircraft::holdShortOfCrossing(const char* crossedRunway) {
-    if (flightPhase == "taxiOut") {
-        flightPhase = "taxiAndHold";
+    if (flightPhase == Phase::taxiOut) {
+        flightPhase = Phase::taxiAndHold;
         if (crossedRunway) referenceToRunway = crossedRunway;
     } else {
-        flightPhase = "taxiing";
+        flightPhase = Phase::taxiing;
     }
     withdrawRunwayClearances();
 }
@@ -106,10 +106,10 @@ void Aircraft::withdrawRunwayClearances() {
 }
 
 void Aircraft::crossRunway() {
-    clearedToCross("taxiIn");
+    clearedToCross(Phase::taxiIn);
 }
 
-void Aircraft::clearedToCross(const char* phase) {
+void Aircraft::clearedToCross(Phase phase) {
     crossRunwayClearance = true;
     stopForAtc = false;
     flightPhase = phase;
@@ -127,7 +127,7 @@ void Aircraft::stopGivingWay() {
 
 namespace {
 bool establishingFinal(const Aircraft& a) {
-    return a.flightPhase == "committedToLand" &&
+    return a.flightPhase == Phase::committedToLand &&
            a.changingRunwayStatus.rfind("establishingFinal", 0) == 0;
 }
 }  // namespace
@@ -151,7 +151,7 @@ void Aircraft::slowDown() {
 }
 
 void Aircraft::makeThreeSixty(const std::string& direction) {
-    if (flightPhase == "committedToLand") return;
+    if (flightPhase == Phase::committedToLand) return;
     threeSixtyCounter = 0;
     rememberFlightPlan = flightPlan;
     rememberFlightPhase = flightPhase;
@@ -160,7 +160,7 @@ void Aircraft::makeThreeSixty(const std::string& direction) {
     rememberPosX = posX;
     rememberPosY = posY;
     threeSixtyDirection = direction;
-    flightPlan = "threeSixty";
+    flightPlan = Plan::threeSixty;
 }
 
 void Aircraft::threeSixty() {
@@ -187,7 +187,7 @@ void Aircraft::threeSixty() {
 
 void Aircraft::makeGoAround() {
     if (altitude < 25) return;
-    flightPlan = "goAround";
+    flightPlan = Plan::goAround;
     if (p) p->updateSalary(-1000);
 }
 
@@ -213,7 +213,7 @@ void Aircraft::turnBaseLeg() {
 void Aircraft::abortTakeOff() {
     for (const AbortRow& row : tables_.aborts) {
         if (flightPlan != row.plan) continue;
-        changeFlightPlan(row.code, posX, posY, row.speed, row.arrivalPlan, "committedToLand",
+        changeFlightPlan(row.code, posX, posY, row.speed, row.arrivalPlan, Phase::committedToLand,
                          heading, altitude, row.thldX, row.thldY);
         if (row.runwayHeading) headingAssigned = rememberHeadingAssigned = *row.runwayHeading;
         hitTestCounter = row.checkpoint;
@@ -224,7 +224,7 @@ void Aircraft::abortTakeOff() {
 }
 
 void Aircraft::changeRunways() {
-    if (flightPhase == "committedToLand") return;
+    if (flightPhase == Phase::committedToLand) return;
     hitTestCounter = 1;
     for (const BreakOffRow& row : tables_.breakOffs) {
         if (flightPlan != row.plan) continue;
@@ -256,7 +256,7 @@ void Aircraft::changeRunway() {
                 rememberSpeed = speed;
                 speed = 0.02;
                 headingAssigned = row.heading;
-                flightPhase = "committedToLand";
+                flightPhase = Phase::committedToLand;
                 hitTestCounter = 2;
                 break;
         }

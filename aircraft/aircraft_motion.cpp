@@ -8,7 +8,7 @@
 
 void Aircraft::altitudeChange() {
     if (speed == 0) return;
-    if (flightPlan == "threeSixty") return;  // frozen during a full circle
+    if (flightPlan == Plan::threeSixty) return;  // frozen during a full circle
     if (!altitudeChangeEnabled) return;
     if (isClimbPlan(flightPlan)) {
         if (altitude < 500) altitude += 1.5;
@@ -27,7 +27,7 @@ void Aircraft::altitudeChange() {
 
 void Aircraft::touchDown() {
     // The first roll-out checkpoint, whether or not the approach gate was met.
-    if (flightPlan != "36arrival") hitTestCounter = 3;
+    if (flightPlan != Plan::k36arrival) hitTestCounter = 3;
     altitude = 0;
     altitudeChangeEnabled = false;
     refreshOpenPanel();
@@ -66,9 +66,9 @@ void Aircraft::moveAircraft() {
     shadow->x = posX + altitude * shadowDist + 1;
     shadow->y = posY + altitude * shadowDist + 1;
     afterBodyPlaced();
-    if (flightPlan == "threeSixty")
+    if (flightPlan == Plan::threeSixty)
         threeSixty();
-    else if (flightPlan == "goAround")
+    else if (flightPlan == Plan::goAround)
         checkStageBoundaries();
     else if (flight)
         flight->runCheckpoint(hitTestCounter);

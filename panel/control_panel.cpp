@@ -52,11 +52,11 @@ plat::ArtItem* makeButton(plat::DisplayObject* parent, const char* art, double x
 
 }  // namespace
 
-ControlPanel::ControlPanel(std::string flightPlan_, std::string flightPhase_, int apron_,
-                           std::string callSign, std::string runway, Sounds* sounds_)
+ControlPanel::ControlPanel(Plan flightPlan_, Phase flightPhase_, int apron_, std::string callSign,
+                           std::string runway, Sounds* sounds_)
     : sounds(sounds_),
-      flightPlan(std::move(flightPlan_)),
-      flightPhase(std::move(flightPhase_)),
+      flightPlan(flightPlan_),
+      flightPhase(flightPhase_),
       apron(apron_),
       ident(std::move(callSign)),
       referenceToRunway(std::move(runway)) {
@@ -248,7 +248,7 @@ void ControlPanel::showDownwindChoice() {
         showWide(3, "TURN BASE LEG", InstructionKey::turnBaseLeg);
 }
 
-void ControlPanel::offerTaxi(const std::string& plan, const Names& departures, const Names& labels,
+void ControlPanel::offerTaxi(Plan plan, const std::array<Plan, 3>& departures, const Names& labels,
                              const std::array<InstructionKey, 3>& keys) {
     for (size_t i = 0; i < departures.size(); ++i) {
         if (plan == departures[i]) {
@@ -259,11 +259,11 @@ void ControlPanel::offerTaxi(const std::string& plan, const Names& departures, c
     }
 }
 
-bool ControlPanel::crossingButtons(const std::string& phase, const std::string& runway) {
-    if (phase == "taxiAndHold") {
+bool ControlPanel::crossingButtons(Phase phase, const std::string& runway) {
+    if (phase == Phase::taxiAndHold) {
         setStatus("HOLDING SHORT OF RUNWAY " + runway);
         showWide(1, "CROSS RUNWAY " + runway, InstructionKey::crossRunway);
-    } else if (phase == "taxiOut") {
+    } else if (phase == Phase::taxiOut) {
         setStatus("CROSSING RUNWAY " + runway);
         showWide(1, "HOLD SHORT RUNWAY " + runway, InstructionKey::holdShort);
     } else {
@@ -275,20 +275,21 @@ bool ControlPanel::crossingButtons(const std::string& phase, const std::string& 
 // --- the rules every flow shares ---
 
 void ControlPanel::setButtons() {
-    const std::string& plan = flightPlan;
-    const std::string& phase = flightPhase;
+    const Plan plan = flightPlan;
+    const Phase phase = flightPhase;
 
     // Giving way: offered whatever else the state shows.
     if (p->stopForTraffic != -1) {
         showWide(3, "CONTINUE TAXIING", InstructionKey::continueTaxiing);
-        if (phase == "taxiInCrossed" || phase == "taxiAndHold" || phase == "committedToLand")
+        if (phase == Phase::taxiInCrossed || phase == Phase::taxiAndHold ||
+            phase == Phase::committedToLand)
             raiseButton3();
     }
-    if (plan == "threeSixty") {
+    if (plan == Plan::threeSixty) {
         setStatus("MAKING 360 DEGREE TURN", true);
         return;
     }
-    if (plan == "goAround") {
+    if (plan == Plan::goAround) {
         setStatus("AIRCRAFT IS GOING AROUND", true);
         showTurnPair();
         return;
@@ -296,16 +297,16 @@ void ControlPanel::setButtons() {
     if (flowPhaseButtons(plan, phase)) return;
 
     // Any other phase keeps the blank status line the build made.
-    if (phase == "loading")
+    if (phase == Phase::loading)
         setStatus("LOADING PASSENGERS...", true);
-    else if (phase == "taxiInCrossed")
+    else if (phase == Phase::taxiInCrossed)
         setStatus("TAXIING TO GATE", true);
     else if (!arrivalButtons(plan, phase))
         departureButtons(phase);
 }
 
-bool ControlPanel::arrivalButtons(const std::string& plan, const std::string& phase) {
-    if (phase == "finalApproach") {
+bool ControlPanel::arrivalButtons(Plan plan, Phase phase) {
+    if (phase == Phase::finalApproach) {
         const bool normal = p->changingRunwayStatus == "normal";
         setStatus(normal ? landingText(plan) : "CHANGING RUNWAYS");
         showSpeedPair();
@@ -313,7 +314,7 @@ bool ControlPanel::arrivalButtons(const std::string& plan, const std::string& ph
         if (normal && p->hitTestCounter == 2 && plan != lightArrival())
             showWide(3, "CHANGE RUNWAYS", InstructionKey::changeRunways);
         if (shapesDownwind() && plan == lightArrival()) showDownwindChoice();
-    } else if (phase == "committedToLand") {
+    } else if (phase == Phase::committedToLand) {
         // On the ground it is too late to go around or to change speed.
         if (p->altitude > 0) {
             setStatus(landingText(plan));
@@ -328,23 +329,23 @@ bool ControlPanel::arrivalButtons(const std::string& plan, const std::string& ph
     return true;
 }
 
-void ControlPanel::departureButtons(const std::string& phase) {
-    if (phase == "taxiing") {
+void ControlPanel::departureButtons(Phase phase) {
+    if (phase == Phase::taxiing) {
         setStatus("TAXIING TO RUNWAY");
         showWide(1, "CLEARED FOR TAKEOFF", InstructionKey::clearedForTakeoff);
         showWide(2, "LINE UP ON RUNWAY", InstructionKey::lineUp);
-    } else if (phase == "liningUp") {
+    } else if (phase == Phase::liningUp) {
         setStatus("WILL LINE UP ON RUNWAY");
         showWide(1, "CLEARED FOR TAKEOFF", InstructionKey::clearedForTakeoff);
         if (!p->cantHoldShort) showWide(2, "HOLD SHORT OF RUNWAY", InstructionKey::holdShort);
-    } else if (phase == "clearedForTakeoff") {
+    } else if (phase == Phase::clearedForTakeoff) {
         setStatus("TAKEOFF CLEARANCE GIVEN");
         showWide(2, "LINE UP ON RUNWAY", InstructionKey::lineUp);
         if (!p->cantHoldShort) showWide(1, "HOLD SHORT OF RUNWAY", InstructionKey::holdShort);
-    } else if (phase == "rolling") {
+    } else if (phase == Phase::rolling) {
         setStatus("ON TAKEOFF ROLL", true);
         showWide(1, "ABORT TAKEOFF", InstructionKey::abortTakeOff);
-    } else if (phase == "departed") {
+    } else if (phase == Phase::departed) {
         setStatus("DEPARTING");
         showTurnPair();
     }
@@ -352,43 +353,43 @@ void ControlPanel::departureButtons(const std::string& phase) {
 
 // --- the rules of the crossing-runway airport, east flow ---
 
-std::string ControlPanel::landingText(const std::string& plan) const {
-    if (plan == "06arrival") return "LANDING RUNWAY 06";
-    if (plan == "12arrival") return "LANDING RUNWAY 12";
-    if (plan == "36arrival") return "LANDING RUNWAY 36";
+std::string ControlPanel::landingText(Plan plan) const {
+    if (plan == Plan::k06arrival) return "LANDING RUNWAY 06";
+    if (plan == Plan::k12arrival) return "LANDING RUNWAY 12";
+    if (plan == Plan::k36arrival) return "LANDING RUNWAY 36";
     return "";
 }
 
-bool ControlPanel::flowPhaseButtons(const std::string& plan, const std::string& phase) {
-    if (phase == "requestingTaxi") {
+bool ControlPanel::flowPhaseButtons(Plan plan, Phase phase) {
+    if (phase == Phase::requestingTaxi) {
         setStatus("REQUESTING TAXI");
-        if (plan == "06departure")
+        if (plan == Plan::k06departure)
             showWide(1, "TAXI TO RUNWAY 06", InstructionKey::commenceTaxi);
-        else if (plan == "36departure")
+        else if (plan == Plan::k36departure)
             showWide(1, "TAXI TO RUNWAY 36", InstructionKey::commenceTaxi36);
         else if (p->parkingSpot == "apron2stand3" || p->parkingSpot == "apron2stand4")
             showWide(1, "TAXI TO RUNWAY 06", InstructionKey::commenceTaxi06);
         else
             showWide(1, "TAXI TO RUNWAY 12", InstructionKey::commenceTaxi12);
-    } else if (phase == "taxiAndHold") {
-        if (plan == "06arrival") {
+    } else if (phase == Phase::taxiAndHold) {
+        if (plan == Plan::k06arrival) {
             setStatus("HOLDING SHORT OF 12");
             showWide(1, "CROSS RUNWAY 12", InstructionKey::crossRunway);
-        } else if (plan == "12arrival" && apron == 2) {
+        } else if (plan == Plan::k12arrival && apron == 2) {
             setStatus("HOLDING SHORT OF 06");
             showWide(1, "CROSS RUNWAY 06", InstructionKey::crossRunway);
-        } else if (plan == "12arrival") {
+        } else if (plan == Plan::k12arrival) {
             setStatus("TAXIING TO GATE");
         } else {
             setStatus("TAXIING TO RUNWAY");
             showWide(1, "LINE UP ON RUNWAY", InstructionKey::lineUp);
             showWide(2, "CLEARED FOR TAKEOFF", InstructionKey::clearedForTakeoff);
         }
-    } else if (phase == "taxiIn") {
+    } else if (phase == Phase::taxiIn) {
         setStatus("TAXIING TO GATE", true);
-        if (plan == "06arrival")
+        if (plan == Plan::k06arrival)
             showWide(1, "HOLD SHORT RUNWAY 12", InstructionKey::holdShort);
-        else if (plan == "12arrival" && apron == 2)
+        else if (plan == Plan::k12arrival && apron == 2)
             showWide(1, "HOLD SHORT RUNWAY 06", InstructionKey::holdShort);
     } else {
         return false;
@@ -458,12 +459,12 @@ std::optional<std::string> ControlPanel::readBackRunway(Runway from) const {
 std::array<ControlPanel::RunwaySwap, 2> ControlPanel::runwaySwaps() const {
     // An arrival holds the other main runway as its reference from spawn on,
     // so the panel's copy names the runway it changes to.
-    return {{{"06arrival", "12"}, {"12arrival", "06"}}};
+    return {{{Plan::k06arrival, "12"}, {Plan::k12arrival, "06"}}};
 }
 
 void ControlPanel::changeRunwaysKey() {
     // A panel built before the aircraft committed to land: too late to change.
-    if (p->flightPhase == "committedToLand") {
+    if (p->flightPhase == Phase::committedToLand) {
         p->makeGoAround();
         reply("goingAround", std::nullopt);
         return;

@@ -20,7 +20,7 @@ class Sounds;
 
 class ControlPanel : public FlightPanel {
   public:
-    ControlPanel(std::string flightPlan, std::string flightPhase, int apron, std::string callSign,
+    ControlPanel(Plan flightPlan, Phase flightPhase, int apron, std::string callSign,
                  std::string runway, Sounds* sounds);
     ~ControlPanel() override;
 
@@ -40,8 +40,8 @@ class ControlPanel : public FlightPanel {
     plat::Shape* drawing = nullptr;
     plat::ArtItem* buttonClose = nullptr;
     Sounds* sounds;
-    std::string flightPlan;
-    std::string flightPhase;
+    Plan flightPlan;
+    Phase flightPhase;
     int apron;
     std::string ident;
     plat::ArtItem* button1 = nullptr;
@@ -104,15 +104,15 @@ class ControlPanel : public FlightPanel {
     // every flow shares.
     virtual void setButtons();
     // The phases whose rules are this flow's own; true when the phase was one.
-    virtual bool flowPhaseButtons(const std::string& plan, const std::string& phase);
+    virtual bool flowPhaseButtons(Plan plan, Phase phase);
     // The shared phases of an arrival on its approach and of a departure from
     // taxi-out to leaving; true when the phase was one of the arrival's.
-    bool arrivalButtons(const std::string& plan, const std::string& phase);
-    void departureButtons(const std::string& phase);
+    bool arrivalButtons(Plan plan, Phase phase);
+    void departureButtons(Phase phase);
     // The status line of an arrival on its approach.
-    virtual std::string landingText(const std::string& plan) const;
+    virtual std::string landingText(Plan plan) const;
     // The light-traffic arrival: never offered a runway change.
-    virtual const char* lightArrival() const { return "36arrival"; }
+    virtual Plan lightArrival() const { return Plan::k36arrival; }
     // Whether the light-traffic arrival flies a downwind the player shapes.
     virtual bool shapesDownwind() const { return true; }
     // This flow's instruction keys ("changeRunways" is handled on its own).
@@ -126,7 +126,7 @@ class ControlPanel : public FlightPanel {
     // reference runway by the new plan, and the read-back.
     void changeRunwaysKey();
     struct RunwaySwap {
-        const char* plan;
+        Plan plan;
         const char* runway;
     };
     virtual std::array<RunwaySwap, 2> runwaySwaps() const;
@@ -146,10 +146,10 @@ class ControlPanel : public FlightPanel {
     void showDownwindChoice();
     // A departure asking to taxi: the offer for its plan, nothing for others.
     using Names = std::array<const char*, 3>;
-    void offerTaxi(const std::string& plan, const Names& departures, const Names& labels,
+    void offerTaxi(Plan plan, const std::array<Plan, 3>& departures, const Names& labels,
                    const std::array<InstructionKey, 3>& keys);
     // Waiting at, or crossing, the runway named: true when the phase was one.
-    bool crossingButtons(const std::string& phase, const std::string& runway);
+    bool crossingButtons(Phase phase, const std::string& runway);
 
     void reply(const std::optional<std::string>& voiceKey,
                const std::optional<std::string>& runway);

@@ -2,16 +2,16 @@
 
 #include "aircraft/aircraft.h"
 
-std::string ControlPanel2::landingText(const std::string& plan) const {
-    if (plan == "24arrival") return "LANDING RUNWAY 24";
-    if (plan == "30arrival") return "LANDING RUNWAY 30";
-    if (plan == "18arrival") return "LANDING RUNWAY 18";
+std::string ControlPanel2::landingText(Plan plan) const {
+    if (plan == Plan::k24arrival) return "LANDING RUNWAY 24";
+    if (plan == Plan::k30arrival) return "LANDING RUNWAY 30";
+    if (plan == Plan::k18arrival) return "LANDING RUNWAY 18";
     return "";
 }
 
-bool ControlPanel2::flowPhaseButtons(const std::string& plan, const std::string& phase) {
-    if (phase != "requestingTaxi") return crossingButtons(phase, "30");
-    offerTaxi(plan, {"24departure", "30departure", "18departure"},
+bool ControlPanel2::flowPhaseButtons(Plan plan, Phase phase) {
+    if (phase != Phase::requestingTaxi) return crossingButtons(phase, "30");
+    offerTaxi(plan, {Plan::k24departure, Plan::k30departure, Plan::k18departure},
               {"TAXI TO RUNWAY 24", "TAXI TO RUNWAY 30", "TAXI TO RUNWAY 18"},
               {InstructionKey::commenceTaxi24, InstructionKey::commenceTaxi30,
                InstructionKey::commenceTaxi18});
@@ -38,5 +38,5 @@ const std::vector<ControlPanel::Instruction>& ControlPanel2::instructions() cons
 }
 
 std::array<ControlPanel::RunwaySwap, 2> ControlPanel2::runwaySwaps() const {
-    return {{{"24arrival", "30"}, {"30arrival", "24"}}};
+    return {{{Plan::k24arrival, "30"}, {Plan::k30arrival, "24"}}};
 }

@@ -9,9 +9,9 @@ class ControlPanel2 : public ControlPanel {
     using ControlPanel::ControlPanel;
 
   protected:
-    bool flowPhaseButtons(const std::string& plan, const std::string& phase) override;
-    std::string landingText(const std::string& plan) const override;
-    const char* lightArrival() const override { return "18arrival"; }
+    bool flowPhaseButtons(Plan plan, Phase phase) override;
+    std::string landingText(Plan plan) const override;
+    Plan lightArrival() const override { return Plan::k18arrival; }
     bool shapesDownwind() const override { return false; }
     const std::vector<Instruction>& instructions() const override;
     std::array<RunwaySwap, 2> runwaySwaps() const override;

@@ -6,8 +6,8 @@
 namespace {
 
 const ParallelPanelTable kEast = {
-    {"04larrival", "04rarrival", "09arrival"},
-    {"04ldeparture", "04rdeparture", "09departure"},
+    {Plan::k04larrival, Plan::k04rarrival, Plan::k09arrival},
+    {Plan::k04ldeparture, Plan::k04rdeparture, Plan::k09departure},
     {"04l", "04r", "09"},
     {"LANDING RUNWAY 04L", "LANDING RUNWAY 04R", "LANDING RUNWAY 09"},
     {"TAXI TO RUNWAY 04L", "TAXI TO RUNWAY 04R", "TAXI TO RUNWAY 09"},
@@ -17,8 +17,8 @@ const ParallelPanelTable kEast = {
 };
 
 const ParallelPanelTable kWest = {
-    {"22larrival", "22rarrival", "27arrival"},
-    {"22ldeparture", "22rdeparture", "27departure"},
+    {Plan::k22larrival, Plan::k22rarrival, Plan::k27arrival},
+    {Plan::k22ldeparture, Plan::k22rdeparture, Plan::k27departure},
     {"22l", "22r", "27"},
     {"LANDING RUNWAY 22L", "LANDING RUNWAY 22R", "LANDING RUNWAY 27"},
     {"TAXI TO RUNWAY 22L", "TAXI TO RUNWAY 22R", "TAXI TO RUNWAY 27"},
@@ -27,7 +27,8 @@ const ParallelPanelTable kWest = {
     true,
 };
 
-int indexOf(const std::array<const char*, 3>& names, const std::string& name) {
+template <class T, class U>
+int indexOf(const std::array<T, 3>& names, const U& name) {
     for (int i = 0; i < 3; ++i)
         if (name == names[i]) return i;
     return -1;
@@ -63,14 +64,14 @@ const char* ControlPanel3::crossedRunway() const {
     return nullptr;
 }
 
-std::string ControlPanel3::landingText(const std::string& plan) const {
+std::string ControlPanel3::landingText(Plan plan) const {
     const int runway = indexOf(flow().arrivals, plan);
     return runway >= 0 ? flow().landingTexts[runway] : "";
 }
 
-bool ControlPanel3::flowPhaseButtons(const std::string& plan, const std::string& phase) {
+bool ControlPanel3::flowPhaseButtons(Plan plan, Phase phase) {
     const ParallelPanelTable& f = flow();
-    if (phase == "finalApproach") {
+    if (phase == Phase::finalApproach) {
         setStatus(landingText(plan));
         showSpeedPair();
         if (p->altitude > 283) {
@@ -81,7 +82,7 @@ bool ControlPanel3::flowPhaseButtons(const std::string& plan, const std::string&
         if (f.downwind && plan == f.arrivals[2]) showDownwindChoice();
         return true;
     }
-    if (phase == "requestingTaxi") {
+    if (phase == Phase::requestingTaxi) {
         offerTaxi(plan, f.departures, f.taxiLabels, f.taxiKeys);
         return true;
     }

@@ -11,8 +11,8 @@
 
 // Texts and plans of one flow, in the order first main, second main, light traffic.
 struct ParallelPanelTable {
-    std::array<const char*, 3> arrivals;
-    std::array<const char*, 3> departures;
+    std::array<Plan, 3> arrivals;
+    std::array<Plan, 3> departures;
     std::array<const char*, 3> runways;
     std::array<const char*, 3> landingTexts;
     std::array<const char*, 3> taxiLabels;
@@ -28,8 +28,8 @@ class ControlPanel3 : public ControlPanel {
 
   protected:
     virtual const ParallelPanelTable& flow() const;
-    bool flowPhaseButtons(const std::string& plan, const std::string& phase) override;
-    std::string landingText(const std::string& plan) const override;
+    bool flowPhaseButtons(Plan plan, Phase phase) override;
+    std::string landingText(Plan plan) const override;
     const std::vector<Instruction>& instructions() const override;
     std::array<RunwaySwap, 2> runwaySwaps() const override;
     Runway changedRunwayReadBack() const override { return Runway::Aircraft; }

@@ -195,7 +195,7 @@ Op lineUpPoint(bool sound) {
                     return;
                 }
                 a.implementFlightPlan(nextArg(next), std::nullopt, std::nullopt, std::nullopt,
-                                      std::nullopt, std::string("rolling"));
+                                      std::nullopt, Phase::rolling);
                 if (sound) a.startAircraftSound("takeoff");
             },
             true};
@@ -218,7 +218,7 @@ Op liftOff() {
     return {[](RouteScript& s, int next) {
                 Aircraft& a = *s.p;
                 a.implementFlightPlan(nextArg(next), std::nullopt, std::nullopt, std::nullopt,
-                                      std::nullopt, std::string("departed"));
+                                      std::nullopt, Phase::departed);
                 a.normalSpeed = a.normalSpeed * 1.3;
                 a.speed = a.normalSpeed;
                 a.altitudeChangeEnabled = true;
@@ -293,7 +293,7 @@ Op removePlane() {
     return {[](RouteScript& s, int) { s.p->deletePlane(); }, true};
 }
 
-Op switchTo(int code, double speed, std::string plan, std::string phase, int index) {
+Op switchTo(int code, double speed, Plan plan, Phase phase, int index) {
     return {[=](RouteScript& s, int) {
                 Aircraft* a = s.p;
                 a->changeFlightPlan(code, a->posX, a->posY, speed, plan, phase, a->heading,

@@ -1,6 +1,6 @@
 // Row builders for route tables. A route reads as its table:
 //
-//   {5, point(720, 326), {fly({.speed = 0.006, .heading = 180, .phase = "taxiAndHold"}),
+//   {5, point(720, 326), {fly({.speed = 0.006, .heading = 180, .phase = Phase::taxiAndHold}),
 //                         countLanding()}, 6},
 //
 // index, test, actions (run in order once the test passes), next index.
@@ -81,7 +81,7 @@ struct Fx {
     std::optional<double> y = std::nullopt;
     std::optional<Num> speed = std::nullopt;
     std::optional<double> heading = std::nullopt;
-    std::optional<std::string> phase = std::nullopt;
+    std::optional<Phase> phase = std::nullopt;
 };
 
 // --- tests ---
@@ -153,7 +153,7 @@ Op releaseJetHolder(int apron);
 Op removePlane();  // deletePlane
 // Switch to another script of the aircraft's family at the current
 // position, heading and altitude, threshold (0, 0), then enter `index`.
-Op switchTo(int code, double speed, std::string plan, std::string phase, int index);
+Op switchTo(int code, double speed, Plan plan, Phase phase, int index);
 
 // Calls `fn` on the script as its own class (arrival-only steps).
 template <class S>

@@ -37,23 +37,23 @@ void ArrivalScript::unloading() {
     timer->onComplete = [this] { readyForTaxi(); };
     timer->start();
     p->implementFlightPlan(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                           std::string("loading"));
+                           Phase::loading);
     p->elapsedTime = static_cast<double>(plat::now()) - p->startTime;
     p->setScore();
 }
 
 const std::vector<Turnaround>& ArrivalScript::turnarounds() const {
     static const std::vector<Turnaround> kTable = {
-        {"apron1stand1", 3, "06departure", "right"},
-        {"apron1stand2", 3, "06departure", "right"},
-        {"apron1stand3", 3, "06departure", "right"},
-        {"apron1stand4", 3, "06departure", "right"},
-        {"apron2stand1", 5, "12departure", "left"},
-        {"apron2stand2", 5, "12departure", "left"},
-        {"apron2stand3", 4, "06departureApron2", "left"},
-        {"apron2stand4", 4, "06departureApron2", "left"},
-        {"apron3stand1", 7, "36departure", "right"},
-        {"apron3stand2", 7, "36departure", "right"},
+        {"apron1stand1", 3, Plan::k06departure, "right"},
+        {"apron1stand2", 3, Plan::k06departure, "right"},
+        {"apron1stand3", 3, Plan::k06departure, "right"},
+        {"apron1stand4", 3, Plan::k06departure, "right"},
+        {"apron2stand1", 5, Plan::k12departure, "left"},
+        {"apron2stand2", 5, Plan::k12departure, "left"},
+        {"apron2stand3", 4, Plan::k06departureApron2, "left"},
+        {"apron2stand4", 4, Plan::k06departureApron2, "left"},
+        {"apron3stand1", 7, Plan::k36departure, "right"},
+        {"apron3stand2", 7, Plan::k36departure, "right"},
     };
     return kTable;
 }
@@ -71,8 +71,8 @@ void ArrivalScript::readyForTaxi() {
     if (!row) return;
     Aircraft* a = p;
     a->showRequestingTaxiSymbol(row->side);
-    a->changeFlightPlan(row->code, a->posX, a->posY, 0, row->plan, "requestingTaxi", a->heading,
-                        a->altitude, 0, 0);
+    a->changeFlightPlan(row->code, a->posX, a->posY, 0, row->plan, Phase::requestingTaxi,
+                        a->heading, a->altitude, 0, 0);
 }
 
 void ArrivalScript::holdAtApron(int apron) {

@@ -15,7 +15,7 @@
 struct Turnaround {
     const char* stand;
     int code;
-    const char* plan;
+    Plan plan;
     const char* side;  // of the taxi-request symbol
 };
 

@@ -228,7 +228,8 @@ void Level1_Emr::fixSmashedTerminal() {
     while (!waitingForTaxiArray.empty()) {
         Aircraft_Emr* a = waitingForTaxiArray.front();
         waitingForTaxiArray.pop_front();
-        if (a->active && a->flightPhase == "requestingTaxi") a->showRequestingTaxiSymbol("right");
+        if (a->active && a->flightPhase == Phase::requestingTaxi)
+            a->showRequestingTaxiSymbol("right");
     }
 }
 

@@ -21,7 +21,7 @@ struct OneFlight {
         for (int i = 0; i < limit; ++i) {
             if (done()) return true;
             if (a->stopForAtc) {
-                if (a->flightPlan.find("arrival") != std::string::npos)
+                if (isArrival(a->flightPlan))
                     a->crossRunway();
                 else
                     a->takeoff();

@@ -137,7 +137,7 @@ struct RunwayChangeStep {
     int bound;
     const char* next;
     int heading = 0;
-    const char* plan = nullptr;
+    Plan plan = Plan::none;
 };
 
 // Flies an aircraft just told to change runways through `steps` frame by
@@ -171,7 +171,7 @@ inline void flyRunwayChange(Aircraft* a, const std::vector<RunwayChangeStep>& st
         EXPECT_TRUE(passes(s)) << s.state;
         heading = s.heading ? s.heading : static_cast<int>(a->heading);
         EXPECT_EQ(a->headingAssigned, heading) << s.next;
-        if (s.plan) {
+        if (s.plan != Plan::none) {
             EXPECT_EQ(a->flightPlan, s.plan);
             EXPECT_EQ(a->hitTestCounter, 1);
         }
@@ -179,7 +179,7 @@ inline void flyRunwayChange(Aircraft* a, const std::vector<RunwayChangeStep>& st
         ++done;
     }
     ASSERT_EQ(done, steps.size()) << "stuck in " << a->changingRunwayStatus;
-    EXPECT_EQ(a->flightPhase, "committedToLand");
+    EXPECT_EQ(a->flightPhase, Phase::committedToLand);
     EXPECT_EQ(a->hitTestCounter, 2);
     EXPECT_DOUBLE_EQ(a->speed, 0.02);
     EXPECT_DOUBLE_EQ(a->rememberSpeed, speed);

@@ -15,9 +15,9 @@
 namespace {
 
 // The runway a departure names when cleared to taxi: its own.
-std::optional<int> ownRunway(const std::string& plan) {
-    if (plan == "06departure") return std::nullopt;
-    return std::stoi(plan.substr(0, 2));
+std::optional<int> ownRunway(Plan plan) {
+    if (plan == Plan::k06departure) return std::nullopt;
+    return std::stoi(std::string(name(plan)).substr(0, 2));
 }
 
 // One departure runway: the arrival that turns into it.
@@ -47,15 +47,15 @@ class Roll : public OneFlight<Shift> {
         if (!fly([this] { return f.parked(a); }, 8000)) return false;
         for (const StandSpec& s : f.shift->stands.all())
             if (s.name != a->parkingSpot) f.shift->stands.free(s.name);
-        if (!fly([this] { return a->flightPhase == "requestingTaxi"; }, 1200)) return false;
+        if (!fly([this] { return a->flightPhase == Phase::requestingTaxi; }, 1200)) return false;
         clearForDeparture();
-        return fly([this] { return a->flightPhase == "rolling"; }, 4000);
+        return fly([this] { return a->flightPhase == Phase::rolling; }, 4000);
     }
 
     // Taxi to its own runway, across any runway on the way, and take off.
     void clearForDeparture() {
         a->commenceTaxi(ownRunway(a->flightPlan));
-        if (a->flightPhase == "taxiAndHold") a->crossRunway();
+        if (a->flightPhase == Phase::taxiAndHold) a->crossRunway();
         a->takeoff();
     }
 
@@ -84,7 +84,7 @@ void AbortedTakeOff::sweep() {
         ASSERT_TRUE(r.toRoll());
         ASSERT_TRUE(r.fly(
             [&] {
-                if (r.a->flightPhase != "rolling") return true;
+                if (r.a->flightPhase != Phase::rolling) return true;
                 ++rollFrames;
                 return false;
             },
@@ -105,14 +105,14 @@ void AbortedTakeOff::sweep() {
         Roll<Shift> r(c);
         ASSERT_TRUE(r.toRoll());
         plat::Engine::get().stepFrames(k);
-        ASSERT_EQ(r.a->flightPhase, "rolling");
+        ASSERT_EQ(r.a->flightPhase, Phase::rolling);
         r.a->abortTakeOff();
         ASSERT_TRUE(r.fly([&] { return r.f.parked(r.a); }, 8000))
             << "at " << r.a->posX << ", " << r.a->posY << " heading " << r.a->heading
             << " checkpoint " << r.a->hitTestCounter << " phase " << r.a->flightPhase;
         EXPECT_EQ(r.f.main->departures, 0);
         // Turned round once more, it leaves for good.
-        ASSERT_TRUE(r.fly([&] { return r.a->flightPhase == "requestingTaxi"; }, 1200));
+        ASSERT_TRUE(r.fly([&] { return r.a->flightPhase == Phase::requestingTaxi; }, 1200));
         r.clearForDeparture();
         ASSERT_TRUE(r.fly([&] { return !r.a->active; }, 6000))
             << "at " << r.a->posX << ", " << r.a->posY << " phase " << r.a->flightPhase;

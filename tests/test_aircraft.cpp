@@ -71,8 +71,8 @@ double glide(double x, double y, double tx, double ty) {
 struct SpawnCase {
     int code;
     double x, y, heading, altitude;
-    const char* plan;
-    const char* phase;
+    Plan plan;
+    Phase phase;
     const char* runway;
     int hitTestCounter;  // after the route's set-up
     int type;            // 0: a jet of either type
@@ -81,13 +81,14 @@ struct SpawnCase {
 
 TEST_F(AircraftTest, EachSpawnCodeStartsWithItsValuesAndFliesItsFirstFrame) {
     const SpawnCase cases[] = {
-        {1, 30, 725, 60, 860, "06arrival", "finalApproach", "12", 2, 0, false},
-        {2, -74.1, -57.8, 120, 1023.44, "12arrival", "finalApproach", "06", 2, 0, false},
-        {3, 663.15, 473.35, 150, 0, "06departure", "requestingTaxi", "06", 0, 0, true},
-        {4, 476.7, 406.1, 260, 0, "06departureApron2", "requestingTaxi", "06", 0, 0, true},
-        {5, 467.9, 353.7, 260, 0, "12departure", "requestingTaxi", "12", 0, 0, true},
-        {6, 960, -20, 180, 700, "36arrival", "finalApproach", "36", 0, 16, false},
-        {7, 815.8, 320.3, 270, 0, "36departure", "requestingTaxi", "36", 0, 16, true},
+        {1, 30, 725, 60, 860, Plan::k06arrival, Phase::finalApproach, "12", 2, 0, false},
+        {2, -74.1, -57.8, 120, 1023.44, Plan::k12arrival, Phase::finalApproach, "06", 2, 0, false},
+        {3, 663.15, 473.35, 150, 0, Plan::k06departure, Phase::requestingTaxi, "06", 0, 0, true},
+        {4, 476.7, 406.1, 260, 0, Plan::k06departureApron2, Phase::requestingTaxi, "06", 0, 0,
+         true},
+        {5, 467.9, 353.7, 260, 0, Plan::k12departure, Phase::requestingTaxi, "12", 0, 0, true},
+        {6, 960, -20, 180, 700, Plan::k36arrival, Phase::finalApproach, "36", 0, 16, false},
+        {7, 815.8, 320.3, 270, 0, Plan::k36departure, Phase::requestingTaxi, "36", 0, 16, true},
     };
     const double thresholds[8][2] = {{0, 0}, {525, 438}, {498, 273}, {0, 0},
                                      {0, 0}, {0, 0},     {762, 360}, {0, 0}};
@@ -141,17 +142,19 @@ TEST_F(AircraftTest, SlowJetsComeAtEvenOddsOnlyWhenTurnedOn) {
 TEST_F(AircraftTest, RouteSwitchSetsTheRunwayAndKeepsTheCheckpointOfDepartures) {
     Aircraft* a = spawn(1);
     a->hitTestCounter = 7;
-    a->changeFlightPlan(5, a->posX, a->posY, 0, "12departure", "requestingTaxi", a->heading, 0, 0,
-                        0);
+    a->changeFlightPlan(5, a->posX, a->posY, 0, Plan::k12departure, Phase::requestingTaxi,
+                        a->heading, 0, 0, 0);
     EXPECT_EQ(a->hitTestCounter, 7);
     EXPECT_EQ(a->referenceToRunway, "12");
-    a->changeFlightPlan(2, a->posX, a->posY, 0.01, "12arrival", "taxiIn", a->heading, 0, 0, 0);
+    a->changeFlightPlan(2, a->posX, a->posY, 0.01, Plan::k12arrival, Phase::taxiIn, a->heading, 0,
+                        0, 0);
     EXPECT_EQ(a->hitTestCounter, 2);
-    a->changeFlightPlan(6, a->posX, a->posY, 0.01, "36arrival", "taxiIn", a->heading, 0, 0, 0);
+    a->changeFlightPlan(6, a->posX, a->posY, 0.01, Plan::k36arrival, Phase::taxiIn, a->heading, 0,
+                        0, 0);
     EXPECT_EQ(a->hitTestCounter, 0);
     EXPECT_EQ(a->referenceToRunway, "36");
     const std::string before = a->referenceToRunway;
-    a->changeFlightPlan(0, a->posX, a->posY, 0.01, "", "", a->heading, 0, 0, 0);
+    a->changeFlightPlan(0, a->posX, a->posY, 0.01, Plan::none, Phase::none, a->heading, 0, 0, 0);
     EXPECT_EQ(a->referenceToRunway, before);
 }
 
@@ -164,12 +167,12 @@ TEST_F(AircraftTest, ImplementFlightPlanMultipliesFactorsAndReplacesSpeeds) {
     a->implementFlightPlan(std::nullopt, std::nullopt, std::nullopt, 0.1, std::nullopt,
                            std::nullopt);
     EXPECT_DOUBLE_EQ(a->speed, 0.1);
-    a->implementFlightPlan(4, 100, 200, 0, 90, std::string("taxiIn"));
+    a->implementFlightPlan(4, 100, 200, 0, 90, Phase::taxiIn);
     EXPECT_EQ(a->hitTestCounter, 4);
     EXPECT_EQ(a->speed, 0);
     EXPECT_EQ(a->headingAssigned, 90);
     EXPECT_EQ(a->rememberHeadingAssigned, 90);
-    EXPECT_EQ(a->flightPhase, "taxiIn");
+    EXPECT_EQ(a->flightPhase, Phase::taxiIn);
     EXPECT_EQ(a->posX, 100);
 }
 
@@ -273,13 +276,13 @@ TEST_F(AircraftTest, FullCirclesEndWhereTheyBeganRightOnHeadingLeftTwoBeyond) {
         plat::Engine::get().stepFrames(3);
         const double x = a->posX, y = a->posY, alt = a->altitude;
         a->makeThreeSixty(c.dir);
-        EXPECT_EQ(a->flightPlan, "threeSixty");
+        EXPECT_EQ(a->flightPlan, Plan::threeSixty);
         plat::Engine::get().stepFrames(361);
-        EXPECT_EQ(a->flightPlan, "threeSixty");
+        EXPECT_EQ(a->flightPlan, Plan::threeSixty);
         EXPECT_DOUBLE_EQ(a->altitude, alt);  // frozen
         plat::Engine::get().stepFrames(1);
-        EXPECT_EQ(a->flightPlan, "06arrival");
-        EXPECT_EQ(a->flightPhase, "finalApproach");
+        EXPECT_EQ(a->flightPlan, Plan::k06arrival);
+        EXPECT_EQ(a->flightPhase, Phase::finalApproach);
         EXPECT_EQ(a->hitTestCounter, 2);
         EXPECT_DOUBLE_EQ(a->posX, x);
         EXPECT_DOUBLE_EQ(a->posY, y);
@@ -293,10 +296,10 @@ TEST_F(AircraftTest, FullCirclesEndWhereTheyBeganRightOnHeadingLeftTwoBeyond) {
 
 TEST_F(AircraftTest, FullCircleIsRefusedWhenCommittedAndPausesWhileExploding) {
     Aircraft* a = spawn(1);
-    a->flightPhase = "committedToLand";
+    a->flightPhase = Phase::committedToLand;
     a->makeThreeSixty("left");
-    EXPECT_EQ(a->flightPlan, "06arrival");
-    a->flightPhase = "finalApproach";
+    EXPECT_EQ(a->flightPlan, Plan::k06arrival);
+    a->flightPhase = Phase::finalApproach;
     a->makeThreeSixty("left");
     plat::Engine::get().stepFrames(10);
     a->exploding = true;
@@ -309,16 +312,16 @@ TEST_F(AircraftTest, FullCircleIsRefusedWhenCommittedAndPausesWhileExploding) {
 
 TEST_F(AircraftTest, GoAroundNeedsAltitude25AndCostsSalary) {
     Aircraft* a = spawn(1);
-    a->flightPhase = "committedToLand";
+    a->flightPhase = Phase::committedToLand;
     a->altitude = 24.9;
     a->makeGoAround();
-    EXPECT_EQ(a->flightPlan, "06arrival");
+    EXPECT_EQ(a->flightPlan, Plan::k06arrival);
     EXPECT_TRUE(shift->pays.empty());
 
     a->altitude = 25;
     const int before = shift->_score;
     a->makeGoAround();
-    EXPECT_EQ(a->flightPlan, "goAround");
+    EXPECT_EQ(a->flightPlan, Plan::goAround);
     EXPECT_EQ(shift->_score, before - 1000);
 
     // It climbs on its heading, its route no longer runs, and it leaves.
@@ -342,7 +345,7 @@ TEST_F(AircraftTest, EdgeCheckKeepsTheEdgeInside) {
                  {500, 30, true},   {500, 29.99, false},   {500, 725, true}, {500, 725.01, false}};
     for (const Case& c : cases) {
         Aircraft* a = spawn(1);
-        a->flightPlan = "goAround";
+        a->flightPlan = Plan::goAround;
         a->posX = c.x;
         a->posY = c.y;
         a->checkStageBoundaries();
@@ -369,7 +372,7 @@ TEST_F(AircraftTest, ExplosionEndsTheFlightAndChargesTheCrash) {
 
 TEST_F(AircraftTest, ExplosionCutShortAtTheEdgeChargesNothingLater) {
     Aircraft* a = spawn(1);
-    a->flightPlan = "goAround";
+    a->flightPlan = Plan::goAround;
     a->posX = 995;
     a->posY = 300;
     a->heading = a->headingAssigned = 90;
@@ -386,7 +389,7 @@ TEST_F(AircraftTest, ExplosionCutShortAtTheEdgeChargesNothingLater) {
     plat::Engine::get().stepFrames(80);
     EXPECT_EQ(shift->collisions, 0);
     EXPECT_TRUE(a->active);
-    EXPECT_EQ(a->flightPlan, "12arrival");
+    EXPECT_EQ(a->flightPlan, Plan::k12arrival);
 }
 
 TEST_F(AircraftTest, ArrivalExplodingAtItsStandFreesTheStandAndNeverDeparts) {
@@ -395,7 +398,7 @@ TEST_F(AircraftTest, ArrivalExplodingAtItsStandFreesTheStandAndNeverDeparts) {
     ASSERT_TRUE(stepUntil(
         [&] {
             if (a->stopForAtc) a->crossRunway();
-            return a->flightPhase == "loading";
+            return a->flightPhase == Phase::loading;
         },
         6000));
     ASSERT_TRUE(a->flight->timerCalled);
@@ -411,7 +414,7 @@ TEST_F(AircraftTest, ArrivalExplodingAtItsStandFreesTheStandAndNeverDeparts) {
     // Long past the longest unloading wait, the idle slot is still idle.
     plat::Engine::get().advance(60000);
     EXPECT_FALSE(a->active);
-    EXPECT_EQ(a->flightPlan, "");
+    EXPECT_EQ(a->flightPlan, Plan::none);
     EXPECT_FALSE(a->requestingTaxiSymbol->visible);
 }
 
@@ -437,8 +440,8 @@ TEST_F(AircraftTest, DeletePlaneLeavesTheSlotCleanAtTheTailOfTheFreeList) {
     EXPECT_EQ(a->posX, -100);
     EXPECT_EQ(a->posY, -100);
     EXPECT_EQ(a->panelIndication->x, -100);
-    EXPECT_EQ(a->flightPlan, "");
-    EXPECT_EQ(a->flightPhase, "");
+    EXPECT_EQ(a->flightPlan, Plan::none);
+    EXPECT_EQ(a->flightPhase, Phase::none);
     EXPECT_NE(a->flight, oldRoute);
     EXPECT_FALSE(a->backingUp);
     EXPECT_EQ(a->body->scaleX, 1);
@@ -476,14 +479,14 @@ TEST_F(AircraftTest, TaxiClearanceByApron) {
         std::optional<int> runway;
         int apron;
         const char* stand;
-        const char* plan;
+        Plan plan;
         double speed;
         bool backingUp;
     } cases[] = {
-        {3, std::nullopt, 1, "apron1stand3", "06departure", 0.003, true},
-        {4, 6, 2, "apron2stand3", "06departureApron2", 0.003, true},
-        {5, 12, 2, "apron2stand1", "12departure", 0.003, true},
-        {7, 36, 3, "apron3stand2", "36departure", 0.006, false},
+        {3, std::nullopt, 1, "apron1stand3", Plan::k06departure, 0.003, true},
+        {4, 6, 2, "apron2stand3", Plan::k06departureApron2, 0.003, true},
+        {5, 12, 2, "apron2stand1", Plan::k12departure, 0.003, true},
+        {7, 36, 3, "apron3stand2", Plan::k36departure, 0.006, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -493,7 +496,7 @@ TEST_F(AircraftTest, TaxiClearanceByApron) {
         const double heading = a->heading;
         a->commenceTaxi(c.runway);
         EXPECT_EQ(a->flightPlan, c.plan);
-        EXPECT_EQ(a->flightPhase, "taxiing");
+        EXPECT_EQ(a->flightPhase, Phase::taxiing);
         EXPECT_DOUBLE_EQ(a->speed, c.speed);
         EXPECT_EQ(a->backingUp, c.backingUp);
         EXPECT_FALSE(a->requestingTaxiSymbol->visible);
@@ -539,28 +542,28 @@ TEST_F(AircraftTest, ClearancesAndHolds) {
     Aircraft* a = spawn(3);
     a->stopForAtc = true;
     a->lineUp();
-    EXPECT_EQ(a->flightPhase, "liningUp");
+    EXPECT_EQ(a->flightPhase, Phase::liningUp);
     EXPECT_FALSE(a->stopForAtc);
     EXPECT_TRUE(a->lineUpClearanceGiven);
 
     a->takeoff();  // not held: the route starts the roll at its line-up point
-    EXPECT_EQ(a->flightPhase, "clearedForTakeoff");
+    EXPECT_EQ(a->flightPhase, Phase::clearedForTakeoff);
     EXPECT_TRUE(a->takeoffClearanceGiven);
 
     a->lineUp();
     EXPECT_FALSE(a->takeoffClearanceGiven);
     a->stopForAtc = a->waitsAtLineUpPoint = true;
     a->takeoff();  // waiting lined up at the line-up point: rolls at once
-    EXPECT_EQ(a->flightPhase, "rolling");
+    EXPECT_EQ(a->flightPhase, Phase::rolling);
     EXPECT_FALSE(a->stopForAtc);
 
     a->crossRunwayClearance = true;
     a->holdShort();
-    EXPECT_EQ(a->flightPhase, "taxiAndHold");
+    EXPECT_EQ(a->flightPhase, Phase::taxiAndHold);
     EXPECT_FALSE(a->crossRunwayClearance || a->lineUpClearanceGiven || a->takeoffClearanceGiven);
     a->stopForAtc = true;
     a->crossRunway();
-    EXPECT_EQ(a->flightPhase, "taxiIn");
+    EXPECT_EQ(a->flightPhase, Phase::taxiIn);
     EXPECT_TRUE(a->crossRunwayClearance);
     EXPECT_FALSE(a->stopForAtc);
 
@@ -593,7 +596,7 @@ TEST_F(AircraftTest, SpeedStepsOnceEachWayAndNotWhileTurning) {
     a->slowDown();
     EXPECT_DOUBLE_EQ(a->speed, cruise);
     a->headingAssigned = a->heading;
-    a->flightPhase = "committedToLand";
+    a->flightPhase = Phase::committedToLand;
     a->changingRunwayStatus = "establishingFinal12";
     a->slowDown();
     EXPECT_DOUBLE_EQ(a->speed, cruise);
@@ -618,24 +621,24 @@ TEST_F(AircraftTest, DownwindStatesAndBaseTurn) {
 TEST_F(AircraftTest, AbortedTakeOffBecomesAnArrivalOfItsRunway) {
     struct Case {
         int code;
-        const char* plan;
-        const char* arrival;
+        Plan plan;
+        Plan arrival;
         double speed;
         int index;
-    } cases[] = {{3, "06departure", "06arrival", 0.01, 5},
-                 {4, "06departureApron2", "06arrival", 0.01, 5},
-                 {5, "12departure", "12arrival", 0.01, 5},
-                 {7, "36departure", "36arrival", 0.006, 6}};
+    } cases[] = {{3, Plan::k06departure, Plan::k06arrival, 0.01, 5},
+                 {4, Plan::k06departureApron2, Plan::k06arrival, 0.01, 5},
+                 {5, Plan::k12departure, Plan::k12arrival, 0.01, 5},
+                 {7, Plan::k36departure, Plan::k36arrival, 0.006, 6}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.plan);
         Aircraft* a = spawn(c.code);
         a->flightPlan = c.plan;
-        a->flightPhase = "rolling";
+        a->flightPhase = Phase::rolling;
         a->lineUpClearanceGiven = a->takeoffClearanceGiven = true;
         const FlightRoute* before = a->flight;
         a->abortTakeOff();
         EXPECT_EQ(a->flightPlan, c.arrival);
-        EXPECT_EQ(a->flightPhase, "committedToLand");
+        EXPECT_EQ(a->flightPhase, Phase::committedToLand);
         EXPECT_DOUBLE_EQ(a->speed, c.speed);
         EXPECT_EQ(a->hitTestCounter, c.index);
         EXPECT_NE(a->flight, before);
@@ -669,24 +672,24 @@ TEST_F(AircraftTest, RunwayChangesFlyToTheOtherFinalAndLand) {
         int code;
         plat::Point breakOffTo;
         std::vector<RunwayChangeStep> steps;
-        const char* newPlan;
+        Plan newPlan;
         double thldX, thldY;
     };
     const Case cases[] = {
         {1,
          {258, 289},
-         {{"breakOffFrom06", {494, 356}, true, 82, "joinBaseFor12", 0, "12arrival"},
+         {{"breakOffFrom06", {494, 356}, true, 82, "joinBaseFor12", 0, Plan::k12arrival},
           {"joinBaseFor12", {444, 399}, true, 120, "baseFor12", 20},
           {"baseFor12", {432, 313}, true, 120, "establishingFinal12", 120}},
-         "12arrival",
+         Plan::k12arrival,
          498,
          273},
         {2,
          {287, 424},
-         {{"breakOffFrom12", {494, 356}, false, 82, "joinBaseFor06", 0, "06arrival"},
+         {{"breakOffFrom12", {494, 356}, false, 82, "joinBaseFor06", 0, Plan::k06arrival},
           {"joinBaseFor06", {434, 340}, false, 60, "baseFor06", 160},
           {"baseFor06", {442, 408}, false, 60, "establishingFinal06", 60}},
-         "06arrival",
+         Plan::k06arrival,
          525,
          438},
     };
@@ -718,7 +721,7 @@ TEST_F(AircraftTest, RunwayChangesFlyToTheOtherFinalAndLand) {
 
 TEST_F(AircraftTest, RunwayChangeIsRefusedWhenCommitted) {
     Aircraft* a = spawn(1);
-    a->flightPhase = "committedToLand";
+    a->flightPhase = Phase::committedToLand;
     a->changeRunways();
     EXPECT_EQ(a->changingRunwayStatus, "normal");
     EXPECT_EQ(a->hitTestCounter, 2);
@@ -768,26 +771,27 @@ TEST(AircraftTypeTest, FramesShowTheTypesOwnImages) {
 
 TEST_F(AircraftTest, PayFollowsTheReferenceTimeWithAFloor) {
     struct Case {
-        const char* plan;
+        Plan plan;
         const char* stand;
         const AircraftType* type;
         double elapsed;
         double pay;
     } cases[] = {
-        {"06departure", "apron1stand3", &AircraftType::jet, 57688, 2000},
-        {"12departure", "apron1stand3", &AircraftType::jet, 47688, 2200},  // 10 s faster
-        {"36departure", "apron1stand3", &AircraftType::jet, 67688, 1800},  // 10 s slower
-        {"06departure", "apron1stand3", &AircraftType::jet, 57688 + 75000, 500},
-        {"06departure", "apron1stand3", &AircraftType::jet, 57688 + 200000, 500},  // the floor
-        {"06arrival", "apron1stand1", &AircraftType::slowJet, 85466 + 13000,
+        {Plan::k06departure, "apron1stand3", &AircraftType::jet, 57688, 2000},
+        {Plan::k12departure, "apron1stand3", &AircraftType::jet, 47688, 2200},  // 10 s faster
+        {Plan::k36departure, "apron1stand3", &AircraftType::jet, 67688, 1800},  // 10 s slower
+        {Plan::k06departure, "apron1stand3", &AircraftType::jet, 57688 + 75000, 500},
+        {Plan::k06departure, "apron1stand3", &AircraftType::jet, 57688 + 200000, 500},  // the floor
+        {Plan::k06arrival, "apron1stand1", &AircraftType::slowJet, 85466 + 13000,
          2000},  // slow jet arrival
-        {"12arrival", "apron2stand3", &AircraftType::slowJet, 95293, 2260},
-        {"12departure", "apron2stand1", &AircraftType::slowJet, 45949, 2000},  // no bonus departing
-        {"36arrival", "apron3stand2", &AircraftType::small, 123801, 2000},
+        {Plan::k12arrival, "apron2stand3", &AircraftType::slowJet, 95293, 2260},
+        {Plan::k12departure, "apron2stand1", &AircraftType::slowJet, 45949,
+         2000},  // no bonus departing
+        {Plan::k36arrival, "apron3stand2", &AircraftType::small, 123801, 2000},
     };
     Aircraft* a = shift->nextAvailableAircraft.front();
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.plan) + " " + c.stand);
+        SCOPED_TRACE(std::string(name(c.plan)) + " " + c.stand);
         a->flightPlan = c.plan;
         a->parkingSpot = c.stand;
         a->aircraftType = c.type;
@@ -798,7 +802,7 @@ TEST_F(AircraftTest, PayFollowsTheReferenceTimeWithAFloor) {
         EXPECT_NEAR(shift->pays[0], c.pay, 1e-6);
     }
     // A plan and stand without an entry keep the last reference time.
-    a->flightPlan = "36arrival";
+    a->flightPlan = Plan::k36arrival;
     a->parkingSpot = "apron1stand1";
     a->aircraftType = &AircraftType::small;
     a->elapsedTime = 123801;

@@ -112,7 +112,8 @@ TEST_P(TaxiBubbleOnFullRow, PointsAtItsOwnAircraftAndLiesClearOfTheNeighbours) {
     for (const StandSpec& s : GetParam().stands) {
         Aircraft* a = shift->spawn(3);
         ASSERT_NE(a, nullptr);
-        a->changeFlightPlan(3, s.x, s.y, 0, "06departure", "requestingTaxi", s.heading, 0, 0, 0);
+        a->changeFlightPlan(3, s.x, s.y, 0, Plan::k06departure, Phase::requestingTaxi, s.heading, 0,
+                            0, 0);
         a->panelIndication->x = s.x;
         a->panelIndication->y = s.y;
         a->stopForAtc = true;  // parked for good: no script moves it

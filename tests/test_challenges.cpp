@@ -326,7 +326,7 @@ TEST_F(ChallengeTest, SeparationBringsNoLightTraffic) {
         at(185000);
         const int small = static_cast<int>(std::count_if(
             s->aircraftArray.begin(), s->aircraftArray.end(),
-            [](const Aircraft* a) { return a->active && a->flightPlan == "36arrival"; }));
+            [](const Aircraft* a) { return a->active && a->flightPlan == Plan::k36arrival; }));
         EXPECT_EQ(small, mode == 9 ? 0 : 2);
         s->endLevel(0);
         Engine::get().collectGarbage();
@@ -336,11 +336,11 @@ TEST_F(ChallengeTest, SeparationBringsNoLightTraffic) {
 TEST_F(ChallengeTest, HowLongRefusesEveryGoAround) {
     auto s = start(1);
     Aircraft* a = s->aircraftArray[0];
-    ASSERT_EQ(a->flightPlan, "06arrival");
+    ASSERT_EQ(a->flightPlan, Plan::k06arrival);
     for (double altitude : {400.0, 12.0}) {
         a->altitude = altitude;
         a->makeGoAround();
-        EXPECT_EQ(a->flightPlan, "06arrival");
+        EXPECT_EQ(a->flightPlan, Plan::k06arrival);
         EXPECT_EQ(lastText(s), kRefusal);
         EXPECT_EQ(s->_score, 30000);
     }
@@ -351,7 +351,7 @@ TEST_F(ChallengeTest, HowLongRefusesEveryGoAround) {
     a->altitude = 400;
     const int before = s->_score;
     a->makeGoAround();
-    EXPECT_EQ(a->flightPlan, "goAround");
+    EXPECT_EQ(a->flightPlan, Plan::goAround);
     EXPECT_EQ(s->_score, before - 1000);
 }
 
@@ -492,12 +492,12 @@ TEST(ChallengeSeparation, TakeOffRollsAreTestedOnBothPathsAndFreedAtLiftOff) {
         Aircraft* a = lineUpAt(f, c.code, c.stand, c.apron, c.early);
         ASSERT_NE(a, nullptr);
         if (!c.early) {
-            EXPECT_EQ(a->flightPhase, "liningUp");
+            EXPECT_EQ(a->flightPhase, Phase::liningUp);
             a->takeoff();
-            EXPECT_EQ(a->flightPhase, "rolling");
+            EXPECT_EQ(a->flightPhase, Phase::rolling);
         }
         ASSERT_TRUE(f.fly(
-            a, [a] { return a->flightPhase == "rolling"; }, 3000, nullptr));
+            a, [a] { return a->flightPhase == Phase::rolling; }, 3000, nullptr));
         int& own = c.code == 5 ? f.shift->s12FullLengthInUse : f.shift->s06FullLengthInUse;
         EXPECT_EQ(own, a->arrayPos);
         EXPECT_EQ(f.shift->_score, c.text.empty() ? 30000 : 28000);
@@ -505,7 +505,7 @@ TEST(ChallengeSeparation, TakeOffRollsAreTestedOnBothPathsAndFreedAtLiftOff) {
             EXPECT_EQ(lastText(f.shift), c.text);
         }
         ASSERT_TRUE(f.fly(
-            a, [a] { return a->flightPhase == "departed"; }, 3000, nullptr));
+            a, [a] { return a->flightPhase == Phase::departed; }, 3000, nullptr));
         EXPECT_EQ(own, -1);
         EXPECT_EQ(f.main->departures, 1);
     }
@@ -520,7 +520,7 @@ TEST(ChallengeSeparation, AnAbortedRollBlocksBothRunwaysUntilItsRunwayExit) {
     f.fly(
         a, [] { return false; }, 10, nullptr);
     a->abortTakeOff();
-    ASSERT_EQ(a->flightPlan, "06arrival");
+    ASSERT_EQ(a->flightPlan, Plan::k06arrival);
     ASSERT_TRUE(f.fly(
         a, [a] { return a->hitTestCounter == 5 && a->posX > 700; }, 3000, nullptr));
     EXPECT_EQ(f.shift->s06FullLengthInUse, a->arrayPos);
@@ -566,7 +566,7 @@ TEST(ChallengeGroundStop, TheSouthApronFillsAndTheFifthStopsAtTheStandOneTurn) {
     std::vector<Aircraft*> parked;
     for (int i = 0; i < 4; ++i) {
         Aircraft* a = landAndStop(f, 1 + i % 2, 1);
-        EXPECT_EQ(a->flightPhase, "loading");
+        EXPECT_EQ(a->flightPhase, Phase::loading);
         EXPECT_EQ(a->parkingSpot, "apron1stand" + std::to_string(i + 1));
         parked.push_back(a);
     }
@@ -574,8 +574,8 @@ TEST(ChallengeGroundStop, TheSouthApronFillsAndTheFifthStopsAtTheStandOneTurn) {
     Aircraft* fifth = landAndStop(f, 1, 1);
     EXPECT_EQ(fifth->heading, 240);
     EXPECT_EQ(fifth->speed, 0);
-    EXPECT_EQ(fifth->flightPhase, "taxiInCrossed");
-    EXPECT_EQ(fifth->flightPlan, "06arrival");
+    EXPECT_EQ(fifth->flightPhase, Phase::taxiInCrossed);
+    EXPECT_EQ(fifth->flightPlan, Plan::k06arrival);
     EXPECT_TRUE(f.shift->apron1full);
     // Never unloads, never paid, stays there.
     const double x = fifth->posX;
@@ -587,7 +587,7 @@ TEST(ChallengeGroundStop, TheSouthApronFillsAndTheFifthStopsAtTheStandOneTurn) {
     f.shift->infoBar->pauseFunction();
     plat::Engine::get().stepFrames(1200);
     for (Aircraft* a : parked) {
-        EXPECT_EQ(a->flightPhase, "loading");
+        EXPECT_EQ(a->flightPhase, Phase::loading);
         EXPECT_TRUE(!a->requestingTaxiSymbol || !a->requestingTaxiSymbol->visible);
     }
     // The sixth queues behind the fifth.
@@ -608,7 +608,7 @@ TEST(ChallengeGroundStop, WestArrivalsOpenTheOverflowTwoAtATime) {
     Aircraft* second = landAndStop(f, 2, 2);
     EXPECT_NEAR(second->posX, 536, 15);
     EXPECT_NEAR(second->posY, 326, 15);
-    EXPECT_EQ(second->flightPhase, "taxiInCrossed");
+    EXPECT_EQ(second->flightPhase, Phase::taxiInCrossed);
     EXPECT_EQ(f.shift->apron2overflow, 1);
     EXPECT_FALSE(f.shift->stands.booked("apron2stand2"));
     Aircraft* third = f.spawn(2);
@@ -618,7 +618,7 @@ TEST(ChallengeGroundStop, WestArrivalsOpenTheOverflowTwoAtATime) {
     EXPECT_EQ(f.shift->apron2overflow, 2);
     Aircraft* fourth = landAndStop(f, 1, 2);
     EXPECT_EQ(fourth->parkingSpot, "apron2stand2");
-    EXPECT_EQ(fourth->flightPhase, "loading");
+    EXPECT_EQ(fourth->flightPhase, Phase::loading);
 }
 
 TEST(ChallengeGroundStop, ARunway06ArrivalDivertedToTheOverflowKeepsItsPlan) {
@@ -628,7 +628,7 @@ TEST(ChallengeGroundStop, ARunway06ArrivalDivertedToTheOverflowKeepsItsPlan) {
     Aircraft* a = landAndStop(f, 1, 2);
     EXPECT_NEAR(a->posX, 536, 15);
     EXPECT_NEAR(a->posY, 326, 15);
-    EXPECT_EQ(a->flightPlan, "06arrival");
+    EXPECT_EQ(a->flightPlan, Plan::k06arrival);
     EXPECT_EQ(f.shift->apron2overflow, 1);
 }
 

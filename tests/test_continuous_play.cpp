@@ -22,7 +22,7 @@ class ContinuousPlay : public MainOnStage, public ::testing::WithParamInterface<
 int jetArrivalsInPlay(const Level1* shift) {
     int n = 0;
     for (const Aircraft* a : shift->aircraftArray)
-        n += a->active && a->aircraftType->code != 16 && a->flightPhase == "finalApproach";
+        n += a->active && a->aircraftType->code != 16 && a->flightPhase == Phase::finalApproach;
     return n;
 }
 

@@ -64,7 +64,7 @@ class EmrShiftTest : public MainOnStage {
     Aircraft_Emr* parkedOn(const std::string& stand) {
         Aircraft_Emr* a = emr(shift->spawn(0));
         a->active = true;
-        a->changeFlightPlan(1, 600, 500, 0, "06arrival", "loading", 150, 0, 0, 0);
+        a->changeFlightPlan(1, 600, 500, 0, Plan::k06arrival, Phase::loading, 150, 0, 0, 0);
         a->bookStand(stand);
         a->apron = stand.rfind("apron1", 0) == 0 ? 1 : 2;
         static_cast<ArrivalScript*>(a->flight)->unloading();
@@ -77,8 +77,8 @@ class EmrShiftTest : public MainOnStage {
 TEST_F(EmrShiftTest, SetsUpItsFixedTimelineInitialFlightsAndInfoBar) {
     ASSERT_EQ(shift->aircraftArray.size(), 30u);
     EXPECT_NE(dynamic_cast<Aircraft_Emr*>(shift->aircraftArray[0]), nullptr);
-    EXPECT_EQ(shift->aircraftArray[0]->flightPlan, "36arrival");
-    EXPECT_EQ(shift->aircraftArray[1]->flightPlan, "12arrival");
+    EXPECT_EQ(shift->aircraftArray[0]->flightPlan, Plan::k36arrival);
+    EXPECT_EQ(shift->aircraftArray[1]->flightPlan, Plan::k12arrival);
     EXPECT_EQ(shift->aircraftArray[2]->parkingSpot, "apron1stand3");
     EXPECT_EQ(shift->aircraftArray[3]->parkingSpot, "apron2stand2");
     EXPECT_EQ(shift->aircraftArray[4]->parkingSpot, "apron3stand2");
@@ -107,22 +107,22 @@ TEST_F(EmrShiftTest, EveryEmergencyComesOnItsTickWithItsFlagsAndText) {
     quiet();
     struct Case {
         int order, tick, code;
-        const char* plan;
+        Plan plan;
         bool emergency, dontStopMe;
         const char* text;
     };
     const Case cases[] = {
-        {1, 2, 8, "06arrival", true, false,
+        {1, 2, 8, Plan::k06arrival, true, false,
          "\nWake up!  We have a 737 arriving with an engine fire!  Keep everyone clear."},
-        {1, 22, 9, "06arrival", true, false, nullptr},
-        {2, 2, 9, "06arrival", true, false, nullptr},
-        {1, 14, 10, "36arrival", true, false,
+        {1, 22, 9, Plan::k06arrival, true, false, nullptr},
+        {2, 2, 9, Plan::k06arrival, true, false, nullptr},
+        {1, 14, 10, Plan::k36arrival, true, false,
          "We have a confused student pilot inbound.  Watch him very closely.  Be ready for "
          "anything!"},
-        {3, 14, 11, "12arrival", false, true,
+        {3, 14, 11, Plan::k12arrival, false, true,
          "There is a flight with a medical emergency inbound for runway 12.  Try not to delay "
          "this traffic."},
-        {4, 35, 10, "36arrival", true, false, nullptr},
+        {4, 35, 10, Plan::k36arrival, true, false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("order " + std::to_string(c.order) + " tick " + std::to_string(c.tick));
@@ -238,7 +238,7 @@ TEST_F(EmrShiftTest, SouthApronClosesAfterTheWindowAndReleasesItsQueueInOrder) {
         static_cast<ArrivalScript*>(a->flight)->readyForTaxi();
     for (Aircraft_Emr* a : {first, second, cleared})
         EXPECT_FALSE(a->requestingTaxiSymbol->visible);
-    EXPECT_EQ(first->flightPhase, "requestingTaxi");
+    EXPECT_EQ(first->flightPhase, Phase::requestingTaxi);
     EXPECT_TRUE(west->requestingTaxiSymbol->visible);
     EXPECT_EQ(main_->numTimesTaxiSymbolShown, symbolsBefore + 1);
     ASSERT_EQ(shift->waitingForTaxiArray.size(), 3u);
@@ -247,7 +247,7 @@ TEST_F(EmrShiftTest, SouthApronClosesAfterTheWindowAndReleasesItsQueueInOrder) {
 
     // A queued departure can be cleared to taxi all the same.
     cleared->commenceTaxi(std::nullopt);
-    EXPECT_EQ(cleared->flightPhase, "taxiing");
+    EXPECT_EQ(cleared->flightPhase, Phase::taxiing);
 
     Engine::get().advance(180000);
     EXPECT_FALSE(shift->southTerminalClosed);
@@ -336,7 +336,7 @@ TEST_F(EmrShiftTest, FormerFireRemovedAfterItsRescueLeavesTheSceneAlone) {
     ASSERT_FALSE(a->onFire);
     EXPECT_EQ(shift->rescue, nullptr);
     Engine::get().stepFrames(200);  // taxiing in now
-    EXPECT_EQ(a->flightPlan, "06arrival");
+    EXPECT_EQ(a->flightPlan, Plan::k06arrival);
     shift->callFireRescue();  // a scene of some later rescue
     a->deletePlane();
     EXPECT_NE(shift->rescue, nullptr);
@@ -456,7 +456,7 @@ TEST_F(EmrShiftTest, PanelIsSilentForAnEmergencyAndRefusesToDelayTheMedevac) {
             ++charged;
             EXPECT_EQ(shift->_score, before - 5000);
             EXPECT_TRUE(voice.empty());
-            EXPECT_EQ(medevac->flightPlan, "12arrival");
+            EXPECT_EQ(medevac->flightPlan, Plan::k12arrival);
             EXPECT_EQ(medevac->changingRunwayStatus, "normal");
             EXPECT_EQ(medevac->speed, speed);
         } else {
@@ -542,7 +542,7 @@ TEST(EmrRoutes, StudentPilotLandsTheWrongWayAndTakesOffAsRunway24) {
     ASSERT_TRUE(f.fly(
         a,
         [&] {
-            if (a->flightPhase == "departed" && emergencyAfterLiftOff)
+            if (a->flightPhase == Phase::departed && emergencyAfterLiftOff)
                 emergencyAfterLiftOff = a->emergency;
             if (a->speed == 0.011 && slowedAtY == 0) slowedAtY = a->posY;
             return !a->active;
@@ -581,7 +581,7 @@ TEST(EmrRoutes, MedicalComplainsOnceAtTheHoldLineAndLosesItsRing) {
     Field g;
     Aircraft_Emr* b = emr(g.spawn(11));
     b->crossRunway();
-    b->flightPhase = "finalApproach";
+    b->flightPhase = Phase::finalApproach;
     ASSERT_TRUE(g.fly(
         b, [b] { return Field::parked(b); }, 3000, nullptr, false));
     EXPECT_EQ(g.shift->count(text), 0);
@@ -618,13 +618,13 @@ TEST(EmrRoutes, ClosedWestApronHoldsArrivalsOutAndParkedAircraftIn) {
     Aircraft* a = f.spawn(1);
     a->apron = 2;
     ASSERT_TRUE(f.fly(
-        a, [a] { return a->flightPlan == "12arrival"; }, 4000, nullptr));
+        a, [a] { return a->flightPlan == Plan::k12arrival; }, 4000, nullptr));
     f.shift->westTerminalClosed = true;
     f.fly(
         a, [] { return false; }, 1000, nullptr);
     EXPECT_EQ(a->speed, 0);
     EXPECT_EQ(a->hitTestCounter, 13);
-    EXPECT_EQ(a->flightPhase, "taxiInCrossed");
+    EXPECT_EQ(a->flightPhase, Phase::taxiInCrossed);
     EXPECT_NEAR(a->posX, 537, 15);
     EXPECT_NEAR(a->posY, 398, 15);
     EXPECT_EQ(*f.shift->stands.holdingSlot(2), nullptr);
@@ -636,12 +636,12 @@ TEST(EmrRoutes, ClosedWestApronHoldsArrivalsOutAndParkedAircraftIn) {
     ASSERT_TRUE(Field::parked(b));
     f.shift->westTerminalClosed = true;
     Engine::get().advance(60000);
-    EXPECT_EQ(b->flightPhase, "loading");
+    EXPECT_EQ(b->flightPhase, Phase::loading);
     EXPECT_TRUE(b->flight->timerCalled);
     f.shift->infoBar->pauseFunction();
     f.shift->infoBar->pauseFunction();
     Engine::get().advance(60000);
-    EXPECT_EQ(b->flightPhase, "loading");
+    EXPECT_EQ(b->flightPhase, Phase::loading);
 }
 
 TEST(EmrRoutes, FireBoundForTheWestApronStopsThereWhenItHasClosed) {
@@ -649,7 +649,7 @@ TEST(EmrRoutes, FireBoundForTheWestApronStopsThereWhenItHasClosed) {
     Aircraft_Emr* a = emr(f.spawn(8));
     a->apron = 2;
     ASSERT_TRUE(f.fly(
-        a, [a] { return a->flightPlan == "12arrival"; }, 6000, nullptr));
+        a, [a] { return a->flightPlan == Plan::k12arrival; }, 6000, nullptr));
     EXPECT_EQ(a->hitTestCounter, 12);
     f.shift->westTerminalClosed = true;
     f.fly(

@@ -89,13 +89,13 @@ INSTANTIATE_TEST_SUITE_P(BothWays, CircleEnd, ::testing::Values("left", "right")
 
 namespace {
 
-enum class Phase { Unloading, AskingForTaxi, LeavingTheStand };
+enum class Moment { Unloading, AskingForTaxi, LeavingTheStand };
 enum class End { Explosion, Removal };
 
 struct StandCase {
     const char* stand;
     int code, apron;
-    Phase phase;
+    Moment phase;
     End end;
 };
 
@@ -114,7 +114,7 @@ std::vector<StandCase> standCases() {
     };
     const Stand stands[] = {{"apron1stand2", 1, 1}, {"apron2stand3", 2, 2}, {"apron3stand1", 6, 3}};
     for (const Stand& s : stands)
-        for (Phase phase : {Phase::Unloading, Phase::AskingForTaxi, Phase::LeavingTheStand})
+        for (Moment phase : {Moment::Unloading, Moment::AskingForTaxi, Moment::LeavingTheStand})
             for (End end : {End::Explosion, End::Removal})
                 out.push_back({s.name, s.code, s.apron, phase, end});
     return out;
@@ -123,9 +123,9 @@ std::vector<StandCase> standCases() {
 class StandGivenBack : public ::testing::TestWithParam<StandCase> {};
 
 void clearToTaxi(Aircraft* a) {
-    if (a->flightPlan == "06departureApron2")
+    if (a->flightPlan == Plan::k06departureApron2)
         a->commenceTaxi(6);
-    else if (a->flightPlan == "36departure")
+    else if (a->flightPlan == Plan::k36departure)
         a->commenceTaxi(36);
     else
         a->commenceTaxi(std::nullopt);
@@ -143,14 +143,14 @@ TEST_P(StandGivenBack, AFlightThatEndsOnItsStandFreesIt) {
         if (s.name != a->parkingSpot) f.shift->stands.free(s.name);
     ASSERT_TRUE(f.shift->stands.booked(c.stand));
 
-    if (c.phase != Phase::Unloading) {
+    if (c.phase != Moment::Unloading) {
         ASSERT_TRUE(f.fly(
-            a, [a] { return a->flightPhase == "requestingTaxi"; }, 1200, nullptr));
+            a, [a] { return a->flightPhase == Phase::requestingTaxi; }, 1200, nullptr));
     }
-    if (c.phase == Phase::LeavingTheStand) {
+    if (c.phase == Moment::LeavingTheStand) {
         clearToTaxi(a);
         plat::Engine::get().stepFrames(5);
-        ASSERT_EQ(a->flightPhase, "taxiing");
+        ASSERT_EQ(a->flightPhase, Phase::taxiing);
     }
     if (c.end == End::Explosion) {
         a->exploding = true;
@@ -179,7 +179,7 @@ TEST(StandGivenBack, ADepartureEndingAfterItsPushbackKeepsTheNextBooking) {
     Aircraft* first = f.arrive(1, 1, "apron1stand1", nullptr);
     ASSERT_TRUE(first && f.parked(first));
     ASSERT_TRUE(f.fly(
-        first, [first] { return first->flightPhase == "requestingTaxi"; }, 1200, nullptr));
+        first, [first] { return first->flightPhase == Phase::requestingTaxi; }, 1200, nullptr));
     clearToTaxi(first);
     ASSERT_TRUE(f.fly(
         first, [&f] { return !f.shift->stands.booked("apron1stand1"); }, 600, nullptr, false));

@@ -466,14 +466,17 @@ std::string signature(const ControlPanel* cp) {
 // Calls `visit` with `a` set to every combination of the values that a
 // panel's choice reads.
 template <class F>
-void everyAircraftState(Aircraft* a, const std::vector<std::string>& plans, F visit) {
-    static const char* const phases[] = {
-        "finalApproach",     "committedToLand", "taxiAndHold",    "taxiIn",  "taxiInCrossed",
-        "taxiOut",           "loading",         "requestingTaxi", "taxiing", "liningUp",
-        "clearedForTakeoff", "rolling",         "departed",       "pushback"};
+void everyAircraftState(Aircraft* a, const std::vector<Plan>& plans, F visit) {
+    static const Phase phases[] = {Phase::finalApproach,     Phase::committedToLand,
+                                   Phase::taxiAndHold,       Phase::taxiIn,
+                                   Phase::taxiInCrossed,     Phase::taxiOut,
+                                   Phase::loading,           Phase::requestingTaxi,
+                                   Phase::taxiing,           Phase::liningUp,
+                                   Phase::clearedForTakeoff, Phase::rolling,
+                                   Phase::departed,          Phase::none};
     static const char* const downwind[] = {"canExtend", "canShorten", "canTurnBase", "null"};
-    for (const std::string& plan : plans)
-        for (const char* phase : phases)
+    for (Plan plan : plans)
+        for (Phase phase : phases)
             for (int i = 0; i < 2 * 3 * 2 * 2 * 4 * 2; ++i) {
                 int k = i;
                 auto digit = [&k](int n) {
@@ -496,29 +499,30 @@ void everyAircraftState(Aircraft* a, const std::vector<std::string>& plans, F vi
 struct PanelFlow {
     const char* name;
     int code;
-    std::vector<std::string> plans;
+    std::vector<Plan> plans;
 };
 
 const PanelFlow kPanelFlows[] = {
     {"east",
      screen::kLevel1,
-     {"06arrival", "12arrival", "36arrival", "06departure", "06departureApron2", "12departure",
-      "36departure", "threeSixty", "goAround", "other"}},
+     {Plan::k06arrival, Plan::k12arrival, Plan::k36arrival, Plan::k06departure,
+      Plan::k06departureApron2, Plan::k12departure, Plan::k36departure, Plan::threeSixty,
+      Plan::goAround, Plan::none}},
     {"emergency",
      screen::kEmergency,
-     {"06arrival", "12arrival", "06departure", "threeSixty", "goAround"}},
+     {Plan::k06arrival, Plan::k12arrival, Plan::k06departure, Plan::threeSixty, Plan::goAround}},
     {"west",
      screen::kLevel2,
-     {"24arrival", "30arrival", "18arrival", "24departure", "30departure", "18departure",
-      "threeSixty", "goAround", "other"}},
+     {Plan::k24arrival, Plan::k30arrival, Plan::k18arrival, Plan::k24departure, Plan::k30departure,
+      Plan::k18departure, Plan::threeSixty, Plan::goAround, Plan::none}},
     {"parallel east",
      screen::kLevel3,
-     {"04larrival", "04rarrival", "09arrival", "04ldeparture", "04rdeparture", "09departure",
-      "threeSixty", "goAround", "other"}},
+     {Plan::k04larrival, Plan::k04rarrival, Plan::k09arrival, Plan::k04ldeparture,
+      Plan::k04rdeparture, Plan::k09departure, Plan::threeSixty, Plan::goAround, Plan::none}},
     {"parallel west",
      screen::kLevel4,
-     {"22larrival", "22rarrival", "27arrival", "22ldeparture", "22rdeparture", "27departure",
-      "threeSixty", "goAround", "other"}},
+     {Plan::k22larrival, Plan::k22rarrival, Plan::k27arrival, Plan::k22ldeparture,
+      Plan::k22rdeparture, Plan::k27departure, Plan::threeSixty, Plan::goAround, Plan::none}},
 };
 
 // The face of a panel button, without its label, in the panel's coordinates.

@@ -102,8 +102,8 @@ std::string shown(const ControlPanel* cp) {
 }
 
 struct StateCase {
-    const char* plan;
-    const char* phase;
+    Plan plan;
+    Phase phase;
     int apron;
     std::function<void(Aircraft&)> state;  // the aircraft's live fields
     const char* expected;
@@ -130,114 +130,118 @@ TEST_F(PanelTest, StatusAndButtonsFollowPlanPhaseAndState) {
     const auto pastHold = [](Aircraft& a) { a.cantHoldShort = true; };
     const StateCase cases[] = {
         // Rule A.
-        {"06arrival", "finalApproach", 1, final2(1),
+        {Plan::k06arrival, Phase::finalApproach, 1, final2(1),
          "LANDING RUNWAY 06 | 3:CHANGE RUNWAYS=changeRunways | [SLOWER] | [FASTER] | [360 LEFT] | "
          "[360 RIGHT]"},
-        {"12arrival", "finalApproach", 2, final2(1.25),
+        {Plan::k12arrival, Phase::finalApproach, 2, final2(1.25),
          "LANDING RUNWAY 12 | 3:CHANGE RUNWAYS=changeRunways | [SLOWER] | [360 LEFT] | [360 "
          "RIGHT]"},
-        {"12arrival", "finalApproach", 2,
+        {Plan::k12arrival, Phase::finalApproach, 2,
          [](Aircraft& a) {
              a.hitTestCounter = 3;  // past the approach gate
              a.speedAdjusted = 0.8;
          },
          "LANDING RUNWAY 12 | [FASTER] | [360 LEFT] | [360 RIGHT]"},
-        {"06arrival", "finalApproach", 1,
+        {Plan::k06arrival, Phase::finalApproach, 1,
          [](Aircraft& a) {
              a.hitTestCounter = 2;
              a.changingRunwayStatus = "breakOffFrom06";
          },
          "CHANGING RUNWAYS | [SLOWER] | [FASTER] | [360 LEFT] | [360 RIGHT]"},
-        {"36arrival", "finalApproach", 3, downwind("canExtend"),
+        {Plan::k36arrival, Phase::finalApproach, 3, downwind("canExtend"),
          "LANDING RUNWAY 36 | 3:EXTEND DOWNWIND LEG=extendDownwindLeg | [SLOWER] | [FASTER] | [360 "
          "LEFT] | [360 RIGHT]"},
-        {"36arrival", "finalApproach", 3, downwind("canShorten"),
+        {Plan::k36arrival, Phase::finalApproach, 3, downwind("canShorten"),
          "LANDING RUNWAY 36 | 3:SHORTEN DOWNWIND LEG=shortenDownwindLeg | [SLOWER] | [FASTER] | "
          "[360 LEFT] | [360 RIGHT]"},
-        {"36arrival", "finalApproach", 3, downwind("canTurnBase"),
+        {Plan::k36arrival, Phase::finalApproach, 3, downwind("canTurnBase"),
          "LANDING RUNWAY 36 | 3:TURN BASE LEG=turnBaseLeg | [SLOWER] | [FASTER] | [360 LEFT] | "
          "[360 RIGHT]"},
-        {"36arrival", "finalApproach", 3, downwind("null"),
+        {Plan::k36arrival, Phase::finalApproach, 3, downwind("null"),
          "LANDING RUNWAY 36 | [SLOWER] | [FASTER] | [360 LEFT] | [360 RIGHT]"},
-        {"", "finalApproach", 1, none, " | [SLOWER] | [FASTER] | [360 LEFT] | [360 RIGHT]"},
+        {Plan::none, Phase::finalApproach, 1, none,
+         " | [SLOWER] | [FASTER] | [360 LEFT] | [360 RIGHT]"},
         // Rule B.
-        {"06arrival", "committedToLand", 1, at(100),
+        {Plan::k06arrival, Phase::committedToLand, 1, at(100),
          "LANDING RUNWAY 06 | 2:GO AROUND!=goAround | [SLOWER] | [FASTER]"},
-        {"12arrival", "committedToLand", 1,
+        {Plan::k12arrival, Phase::committedToLand, 1,
          [](Aircraft& a) {
              a.altitude = 3;
              a.changingRunwayStatus = "establishingFinal12";
          },
          "LANDING RUNWAY 12 | 2:GO AROUND!=goAround | [SLOWER] | [FASTER]"},
-        {"12arrival", "committedToLand", 1, at(0), "LANDING RUNWAY 12 v"},
-        {"06arrival", "committedToLand", 1,
+        {Plan::k12arrival, Phase::committedToLand, 1, at(0), "LANDING RUNWAY 12 v"},
+        {Plan::k06arrival, Phase::committedToLand, 1,
          [](Aircraft& a) {
              a.altitude = 0;
              a.stopForTraffic = 2;
          },
          "LANDING RUNWAY 06 v | 3:CONTINUE TAXIING=continueTaxiing^"},
         // Rule C.
-        {"06departure", "requestingTaxi", 1, stand("apron1stand2"),
+        {Plan::k06departure, Phase::requestingTaxi, 1, stand("apron1stand2"),
          "REQUESTING TAXI | 1:TAXI TO RUNWAY 06=commenceTaxi"},
-        {"36departure", "requestingTaxi", 3, stand("apron3stand1"),
+        {Plan::k36departure, Phase::requestingTaxi, 3, stand("apron3stand1"),
          "REQUESTING TAXI | 1:TAXI TO RUNWAY 36=commenceTaxi36"},
-        {"12departure", "requestingTaxi", 2, stand("apron2stand3"),
+        {Plan::k12departure, Phase::requestingTaxi, 2, stand("apron2stand3"),
          "REQUESTING TAXI | 1:TAXI TO RUNWAY 06=commenceTaxi06"},
-        {"06departureApron2", "requestingTaxi", 2, stand("apron2stand4"),
+        {Plan::k06departureApron2, Phase::requestingTaxi, 2, stand("apron2stand4"),
          "REQUESTING TAXI | 1:TAXI TO RUNWAY 06=commenceTaxi06"},
-        {"12departure", "requestingTaxi", 2, stand("apron2stand1"),
+        {Plan::k12departure, Phase::requestingTaxi, 2, stand("apron2stand1"),
          "REQUESTING TAXI | 1:TAXI TO RUNWAY 12=commenceTaxi12"},
         // Departures.
-        {"06departure", "taxiing", 1, none,
+        {Plan::k06departure, Phase::taxiing, 1, none,
          "TAXIING TO RUNWAY | 1:CLEARED FOR TAKEOFF=clearedForTakeoff | 2:LINE UP ON "
          "RUNWAY=lineUp"},
-        {"12departure", "liningUp", 2, none,
+        {Plan::k12departure, Phase::liningUp, 2, none,
          "WILL LINE UP ON RUNWAY | 1:CLEARED FOR TAKEOFF=clearedForTakeoff | 2:HOLD SHORT OF "
          "RUNWAY=holdShort"},
-        {"12departure", "liningUp", 2, pastHold,
+        {Plan::k12departure, Phase::liningUp, 2, pastHold,
          "WILL LINE UP ON RUNWAY | 1:CLEARED FOR TAKEOFF=clearedForTakeoff"},
-        {"06departure", "clearedForTakeoff", 1, none,
+        {Plan::k06departure, Phase::clearedForTakeoff, 1, none,
          "TAKEOFF CLEARANCE GIVEN | 1:HOLD SHORT OF RUNWAY=holdShort | 2:LINE UP ON "
          "RUNWAY=lineUp"},
-        {"06departure", "clearedForTakeoff", 1, pastHold,
+        {Plan::k06departure, Phase::clearedForTakeoff, 1, pastHold,
          "TAKEOFF CLEARANCE GIVEN | 2:LINE UP ON RUNWAY=lineUp"},
-        {"06departure", "rolling", 1, none, "ON TAKEOFF ROLL v | 1:ABORT TAKEOFF=abortTakeOff"},
-        {"36departure", "departed", 3, none, "DEPARTING | [LEFT] | [RIGHT]"},
+        {Plan::k06departure, Phase::rolling, 1, none,
+         "ON TAKEOFF ROLL v | 1:ABORT TAKEOFF=abortTakeOff"},
+        {Plan::k36departure, Phase::departed, 3, none, "DEPARTING | [LEFT] | [RIGHT]"},
         // Rule D.
-        {"06arrival", "taxiAndHold", 2, none,
+        {Plan::k06arrival, Phase::taxiAndHold, 2, none,
          "HOLDING SHORT OF 12 | 1:CROSS RUNWAY 12=crossRunway"},
-        {"12arrival", "taxiAndHold", 2, none,
+        {Plan::k12arrival, Phase::taxiAndHold, 2, none,
          "HOLDING SHORT OF 06 | 1:CROSS RUNWAY 06=crossRunway"},
-        {"12arrival", "taxiAndHold", 1, none, "TAXIING TO GATE"},
-        {"06departure", "taxiAndHold", 1, none,
+        {Plan::k12arrival, Phase::taxiAndHold, 1, none, "TAXIING TO GATE"},
+        {Plan::k06departure, Phase::taxiAndHold, 1, none,
          "TAXIING TO RUNWAY | 1:LINE UP ON RUNWAY=lineUp | 2:CLEARED FOR "
          "TAKEOFF=clearedForTakeoff"},
-        {"06arrival", "taxiAndHold", 1, giveWay,
+        {Plan::k06arrival, Phase::taxiAndHold, 1, giveWay,
          "HOLDING SHORT OF 12 | 1:CROSS RUNWAY 12=crossRunway | 3:CONTINUE "
          "TAXIING=continueTaxiing^"},
         // Rule E.
-        {"06arrival", "taxiIn", 1, none, "TAXIING TO GATE v | 1:HOLD SHORT RUNWAY 12=holdShort"},
-        {"12arrival", "taxiIn", 2, none, "TAXIING TO GATE v | 1:HOLD SHORT RUNWAY 06=holdShort"},
-        {"12arrival", "taxiIn", 1, none, "TAXIING TO GATE v"},
-        {"36arrival", "taxiIn", 3, none, "TAXIING TO GATE v"},
-        {"12arrival", "taxiIn", 1, giveWay,
+        {Plan::k06arrival, Phase::taxiIn, 1, none,
+         "TAXIING TO GATE v | 1:HOLD SHORT RUNWAY 12=holdShort"},
+        {Plan::k12arrival, Phase::taxiIn, 2, none,
+         "TAXIING TO GATE v | 1:HOLD SHORT RUNWAY 06=holdShort"},
+        {Plan::k12arrival, Phase::taxiIn, 1, none, "TAXIING TO GATE v"},
+        {Plan::k36arrival, Phase::taxiIn, 3, none, "TAXIING TO GATE v"},
+        {Plan::k12arrival, Phase::taxiIn, 1, giveWay,
          "TAXIING TO GATE v | 3:CONTINUE TAXIING=continueTaxiing"},
-        {"12arrival", "taxiInCrossed", 1, none, "TAXIING TO GATE v"},
-        {"12arrival", "taxiInCrossed", 1, giveWay,
+        {Plan::k12arrival, Phase::taxiInCrossed, 1, none, "TAXIING TO GATE v"},
+        {Plan::k12arrival, Phase::taxiInCrossed, 1, giveWay,
          "TAXIING TO GATE v | 3:CONTINUE TAXIING=continueTaxiing^"},
-        {"06arrival", "loading", 1, none, "LOADING PASSENGERS... v"},
+        {Plan::k06arrival, Phase::loading, 1, none, "LOADING PASSENGERS... v"},
         // Full circles and go-arounds show their plan's status whatever the phase.
-        {"threeSixty", "finalApproach", 1, final2(1), "MAKING 360 DEGREE TURN v"},
-        {"threeSixty", "taxiAndHold", 1, giveWay,
+        {Plan::threeSixty, Phase::finalApproach, 1, final2(1), "MAKING 360 DEGREE TURN v"},
+        {Plan::threeSixty, Phase::taxiAndHold, 1, giveWay,
          "MAKING 360 DEGREE TURN v | 3:CONTINUE TAXIING=continueTaxiing^"},
-        {"goAround", "committedToLand", 1, at(300),
+        {Plan::goAround, Phase::committedToLand, 1, at(300),
          "AIRCRAFT IS GOING AROUND v | [LEFT] | [RIGHT]"},
         // A phase the rules do not know.
-        {"06arrival", "taxiOut", 1, none, ""},
+        {Plan::k06arrival, Phase::taxiOut, 1, none, ""},
     };
     Aircraft* a = spawn(1);
     for (const StateCase& c : cases) {
-        SCOPED_TRACE(std::string(c.plan) + " / " + c.phase + " / " + c.expected);
+        SCOPED_TRACE(std::string(name(c.plan)) + " / " + name(c.phase) + " / " + c.expected);
         a->stopForTraffic = -1;
         a->changingRunwayStatus = "normal";
         a->speedAdjusted = 1;
@@ -256,7 +260,7 @@ TEST_F(PanelTest, StatusAndButtonsFollowPlanPhaseAndState) {
     a->stopForTraffic = -1;
     a->parkingSpot = "apron2stand3";
     auto* ch = a->addChild(std::make_unique<ControlPanel_Challenges>(
-        "12departure", "requestingTaxi", 2, a->ident, "12", sounds));
+        Plan::k12departure, Phase::requestingTaxi, 2, a->ident, "12", sounds));
     EXPECT_EQ(shown(ch), "REQUESTING TAXI | 1:TAXI TO RUNWAY 06=commenceTaxi06");
 }
 
@@ -296,70 +300,68 @@ TEST_F(PanelTest, EachChoiceCallsTheAircraftQueuesItsReadBackAndCloses) {
     const auto key = [](InstructionKey k) {
         return [=](ControlPanel& cp) { cp.setInstructionToButton(k); };
     };
-    const auto phase = [](const char* ph) {
-        return [=](Aircraft& a) { EXPECT_EQ(a.flightPhase, ph); };
-    };
-    const auto setPhase = [](const char* ph) { return [=](Aircraft& a) { a.flightPhase = ph; }; };
+    const auto phase = [](Phase ph) { return [=](Aircraft& a) { EXPECT_EQ(a.flightPhase, ph); }; };
+    const auto setPhase = [](Phase ph) { return [=](Aircraft& a) { a.flightPhase = ph; }; };
     const ChoiceCase cases[] = {
         {"taxi 06",
          3,
-         setPhase("requestingTaxi"),
+         setPhase(Phase::requestingTaxi),
          key(InstructionKey::commenceTaxi),
          [](Aircraft& a) {
-             EXPECT_EQ(a.flightPlan, "06departure");
-             EXPECT_EQ(a.flightPhase, "taxiing");
+             EXPECT_EQ(a.flightPlan, Plan::k06departure);
+             EXPECT_EQ(a.flightPhase, Phase::taxiing);
          },
          {"S_taxiingTo", "S_runway06"}},
         {"taxi 12",
          5,
-         setPhase("requestingTaxi"),
+         setPhase(Phase::requestingTaxi),
          key(InstructionKey::commenceTaxi12),
-         [](Aircraft& a) { EXPECT_EQ(a.flightPlan, "12departure"); },
+         [](Aircraft& a) { EXPECT_EQ(a.flightPlan, Plan::k12departure); },
          {"S_taxiingTo", "S_runway12"}},
         {"taxi 06 from the west apron",
          5,
-         setPhase("requestingTaxi"),
+         setPhase(Phase::requestingTaxi),
          key(InstructionKey::commenceTaxi06),
-         [](Aircraft& a) { EXPECT_EQ(a.flightPlan, "06departureApron2"); },
+         [](Aircraft& a) { EXPECT_EQ(a.flightPlan, Plan::k06departureApron2); },
          {"S_taxiingTo", "S_runway12"}},
         {"taxi 36",
          7,
-         setPhase("requestingTaxi"),
+         setPhase(Phase::requestingTaxi),
          key(InstructionKey::commenceTaxi36),
-         [](Aircraft& a) { EXPECT_EQ(a.flightPlan, "36departure"); },
+         [](Aircraft& a) { EXPECT_EQ(a.flightPlan, Plan::k36departure); },
          {"S_taxiingTo", "S_runway36"}},
         {"line up",
          3,
-         setPhase("taxiing"),
+         setPhase(Phase::taxiing),
          key(InstructionKey::lineUp),
-         phase("liningUp"),
+         phase(Phase::liningUp),
          {"S_lineUp", "S_runway06"}},
         {"cleared",
          3,
-         setPhase("taxiing"),
+         setPhase(Phase::taxiing),
          key(InstructionKey::clearedForTakeoff),
-         phase("clearedForTakeoff"),
+         phase(Phase::clearedForTakeoff),
          {"S_clearedForTakeOff", "S_runway06"}},
         {"hold short",
          3,
-         setPhase("liningUp"),
+         setPhase(Phase::liningUp),
          key(InstructionKey::holdShort),
-         phase("taxiAndHold"),
+         phase(Phase::taxiAndHold),
          {"S_willHoldShort", "S_runway06"}},
         {"cross",
          1,
-         setPhase("taxiAndHold"),
+         setPhase(Phase::taxiAndHold),
          key(InstructionKey::crossRunway),
-         phase("taxiIn"),
+         phase(Phase::taxiIn),
          {"S_taxiAcross", "S_runway12"}},
         {"go around",
          1,
          [](Aircraft& a) {
-             a.flightPhase = "committedToLand";
+             a.flightPhase = Phase::committedToLand;
              a.altitude = 200;
          },
          key(InstructionKey::goAround),
-         [](Aircraft& a) { EXPECT_EQ(a.flightPlan, "goAround"); },
+         [](Aircraft& a) { EXPECT_EQ(a.flightPlan, Plan::goAround); },
          {"S_goingAround"}},
         {"continue taxiing",
          1,
@@ -390,11 +392,11 @@ TEST_F(PanelTest, EachChoiceCallsTheAircraftQueuesItsReadBackAndCloses) {
          {"S_TurnBase"}},
         {"abort",
          3,
-         setPhase("rolling"),
+         setPhase(Phase::rolling),
          key(InstructionKey::abortTakeOff),
          [](Aircraft& a) {
-             EXPECT_EQ(a.flightPlan, "06arrival");
-             EXPECT_EQ(a.flightPhase, "committedToLand");
+             EXPECT_EQ(a.flightPlan, Plan::k06arrival);
+             EXPECT_EQ(a.flightPhase, Phase::committedToLand);
          },
          {}},
         {"change runways",
@@ -422,18 +424,18 @@ TEST_F(PanelTest, EachChoiceCallsTheAircraftQueuesItsReadBackAndCloses) {
          1,
          {},
          [](ControlPanel& cp) { cp.button360LeftClicked(); },
-         [](Aircraft& a) { EXPECT_EQ(a.flightPlan, "threeSixty"); },
+         [](Aircraft& a) { EXPECT_EQ(a.flightPlan, Plan::threeSixty); },
          {"S_threeSixtyLeft"}},
         {"360 right",
          2,
          {},
          [](ControlPanel& cp) { cp.button360RightClicked(); },
-         [](Aircraft& a) { EXPECT_EQ(a.flightPlan, "threeSixty"); },
+         [](Aircraft& a) { EXPECT_EQ(a.flightPlan, Plan::threeSixty); },
          {"S_threeSixtyRight"}},
         {"left turn",
          3,
          [](Aircraft& a) {
-             a.flightPhase = "departed";
+             a.flightPhase = Phase::departed;
              a.headingAssigned = 60;
          },
          [](ControlPanel& cp) { cp.buttonDepartureLeftClicked(); },
@@ -442,7 +444,7 @@ TEST_F(PanelTest, EachChoiceCallsTheAircraftQueuesItsReadBackAndCloses) {
         {"right turn",
          3,
          [](Aircraft& a) {
-             a.flightPhase = "departed";
+             a.flightPhase = Phase::departed;
              a.headingAssigned = 330;
          },
          [](ControlPanel& cp) { cp.buttonDepartureRightClicked(); },
@@ -483,10 +485,10 @@ TEST_F(PanelTest, ChangeRunwaysOnAPanelBuiltBeforeCommittingGoesAround) {
     a->altitude = 400;
     ControlPanel* cp = open(a);
     ASSERT_EQ(cp->instruction3, InstructionKey::changeRunways);
-    a->flightPhase = "committedToLand";  // no rebuild in between
+    a->flightPhase = Phase::committedToLand;  // no rebuild in between
     holdVoiceQueue();
     cp->button3Clicked();
-    EXPECT_EQ(a->flightPlan, "goAround");
+    EXPECT_EQ(a->flightPlan, Plan::goAround);
     EXPECT_EQ(a->changingRunwayStatus, "normal");
     EXPECT_EQ(a->referenceToRunway, "06");
     EXPECT_EQ(clips(), readBack(a, {"S_goingAround"}));
@@ -507,13 +509,13 @@ TEST_F(PanelTest, RebuildWhileOpenTakesNewPlanAndPhaseButKeepsItsCopies) {
     // The aircraft moves on while the panel stays open.
     a->apron = 1;
     a->referenceToRunway = "12";
-    a->flightPhase = "taxiAndHold";
+    a->flightPhase = Phase::taxiAndHold;
     a->implementFlightPlan(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                            std::nullopt);
     EXPECT_EQ(panelOf(a), cp);
     EXPECT_TRUE(a->panelIsOpen());
     EXPECT_NE(cp->button1, oldButton);
-    EXPECT_EQ(cp->flightPhase, "taxiAndHold");
+    EXPECT_EQ(cp->flightPhase, Phase::taxiAndHold);
     EXPECT_EQ(cp->scaleX, scale);  // no animation of its own
     // The apron of the panel's creation still decides: this one crosses 06.
     EXPECT_EQ(shown(cp), "HOLDING SHORT OF 06 | 1:CROSS RUNWAY 06=crossRunway");
@@ -525,7 +527,7 @@ TEST_F(PanelTest, RebuildWhileOpenTakesNewPlanAndPhaseButKeepsItsCopies) {
 
     holdVoiceQueue();
     press(cp->button1);
-    EXPECT_EQ(a->flightPhase, "taxiIn");
+    EXPECT_EQ(a->flightPhase, Phase::taxiIn);
     EXPECT_EQ(cp->ident, ident);
     // Call sign and runway of the creation.
     EXPECT_EQ(clips(), readBack(a, {"S_taxiAcross", "S_runway06"}));
@@ -551,7 +553,7 @@ TEST_F(PanelTest, RebuildInsideItsOwnClickAndTheCloseAfterIt) {
 
 TEST_F(PanelTest, ADoubleClickOnTheShrinkingPanelActsOnce) {
     Aircraft* a = spawn(3);
-    a->flightPhase = "departed";
+    a->flightPhase = Phase::departed;
     a->headingAssigned = 90;
     ControlPanel* cp = open(a);
     Engine::get().stepFrames(5);
@@ -657,7 +659,7 @@ TEST_F(PanelTest, AFlightGivenEveryInstructionThroughThePanelFromFinalToLiftOff)
         cp->buttonCloseClicked();
         return false;
     };
-    auto until = [&](const char* ph, int limit) {
+    auto until = [&](Phase ph, int limit) {
         EXPECT_TRUE(stepUntil([&] { return a->flightPhase == ph; }, limit)) << ph;
     };
 
@@ -667,28 +669,30 @@ TEST_F(PanelTest, AFlightGivenEveryInstructionThroughThePanelFromFinalToLiftOff)
     ASSERT_TRUE(give("FASTER"));
     EXPECT_DOUBLE_EQ(a->speedAdjusted, 1);
     ASSERT_TRUE(give("360 LEFT"));
-    EXPECT_EQ(a->flightPlan, "threeSixty");
-    EXPECT_TRUE(stepUntil([&] { return a->flightPlan == "06arrival"; }, 400));
-    until("committedToLand", 2000);
-    until("taxiAndHold", 3000);
+    EXPECT_EQ(a->flightPlan, Plan::threeSixty);
+    EXPECT_TRUE(stepUntil([&] { return a->flightPlan == Plan::k06arrival; }, 400));
+    until(Phase::committedToLand, 2000);
+    until(Phase::taxiAndHold, 3000);
     ASSERT_TRUE(stepUntil([&] { return a->stopForAtc; }, 2000));
     ASSERT_TRUE(give("CROSS RUNWAY 12"));
-    until("taxiInCrossed", 2000);
-    until("loading", 3000);
-    until("requestingTaxi", 20 * 120);
-    const std::string plan = a->flightPlan;
-    EXPECT_TRUE(plan == "06departure" || plan == "12departure" || plan == "06departureApron2")
+    until(Phase::taxiInCrossed, 2000);
+    until(Phase::loading, 3000);
+    until(Phase::requestingTaxi, 20 * 120);
+    const Plan plan = a->flightPlan;
+    EXPECT_TRUE(plan == Plan::k06departure || plan == Plan::k12departure ||
+                plan == Plan::k06departureApron2)
         << plan;
-    const std::string taxiTo = plan == "12departure" ? "TAXI TO RUNWAY 12" : "TAXI TO RUNWAY 06";
+    const std::string taxiTo =
+        plan == Plan::k12departure ? "TAXI TO RUNWAY 12" : "TAXI TO RUNWAY 06";
     // The marker of a departure sits where the aircraft parked.
     ASSERT_TRUE(give(taxiTo));
-    EXPECT_EQ(a->flightPhase, "taxiing");
+    EXPECT_EQ(a->flightPhase, Phase::taxiing);
     ASSERT_TRUE(give("LINE UP ON RUNWAY"));
-    EXPECT_EQ(a->flightPhase, "liningUp");
+    EXPECT_EQ(a->flightPhase, Phase::liningUp);
     ASSERT_TRUE(stepUntil([&] { return a->stopForAtc; }, 4000));
     ASSERT_TRUE(give("CLEARED FOR TAKEOFF"));
-    EXPECT_EQ(a->flightPhase, "rolling");
-    until("departed", 2000);
+    EXPECT_EQ(a->flightPhase, Phase::rolling);
+    until(Phase::departed, 2000);
     const double heading = a->headingAssigned;
     ASSERT_TRUE(give("RIGHT"));
     EXPECT_EQ(a->headingAssigned, heading + 45 > 360 ? heading + 45 - 360 : heading + 45);

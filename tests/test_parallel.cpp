@@ -68,14 +68,17 @@ class Parallel : public MainOnStage {
 TEST_F(Parallel, SetUpOfBothFlows) {
     struct Case {
         bool west;
-        std::vector<std::string> plans;
+        std::vector<Plan> plans;
         const char* stand;
         const char* bg;
     };
     const Case cases[] = {
-        {false, {"04larrival", "04rarrival", "04ldeparture"}, "apron1stand2", "Level3_bg"},
+        {false,
+         {Plan::k04larrival, Plan::k04rarrival, Plan::k04ldeparture},
+         "apron1stand2",
+         "Level3_bg"},
         {true,
-         {"22larrival", "22rarrival", "27arrival", "22rdeparture"},
+         {Plan::k22larrival, Plan::k22rarrival, Plan::k27arrival, Plan::k22rdeparture},
          "apron2stand3",
          "Level4_bg"},
     };
@@ -93,7 +96,7 @@ TEST_F(Parallel, SetUpOfBothFlows) {
         // It stands at the north-west gate, where livery 0 parks, and wears it.
         EXPECT_EQ(dep->aircraftColor, 0);
         EXPECT_EQ(dep->body->currentFrame(), dep->aircraftType->code);
-        EXPECT_EQ(dep->flightPhase, "requestingTaxi");
+        EXPECT_EQ(dep->flightPhase, Phase::requestingTaxi);
         EXPECT_TRUE(dep->requestingTaxiSymbol->visible);
         for (const StandSpec& st : s->stands.all())
             EXPECT_EQ(s->stands.booked(st), std::string(st.name) == c.stand) << st.name;
@@ -116,8 +119,8 @@ TEST_F(Parallel, MainTickSpawnsBothRunwaysOrNeither) {
         s->nextAvailableAircraft.push_back(spare);
         Aircraft* first = s->nextAvailableAircraft.front();
         s->activate0612arr();
-        EXPECT_EQ(first->flightPlan, west ? "22larrival" : "04larrival");
-        EXPECT_EQ(spare->flightPlan, west ? "22rarrival" : "04rarrival");
+        EXPECT_EQ(first->flightPlan, west ? Plan::k22larrival : Plan::k04larrival);
+        EXPECT_EQ(spare->flightPlan, west ? Plan::k22rarrival : Plan::k04rarrival);
         // Spawned aircraft show above the masks and the info bar (the west
         // flow brings the info bar back on top).
         const int top = s->numChildren() - 1;
@@ -350,7 +353,7 @@ TEST_F(Parallel, GlideTouchdownAndShadow) {
     jet->altitudeChange();
     EXPECT_EQ(jet->altitude, 0);
     EXPECT_EQ(jet->hitTestCounter, 3);
-    EXPECT_EQ(jet->flightPhase, "committedToLand");
+    EXPECT_EQ(jet->flightPhase, Phase::committedToLand);
     EXPECT_EQ(panelOf(jet)->lastInstructionGivenText->text, "LANDING RUNWAY 04L");
     EXPECT_FALSE(panelOf(jet)->buttonLeft->visible);
 
@@ -362,7 +365,7 @@ TEST_F(Parallel, GlideTouchdownAndShadow) {
     small->posX = 548 + 9;
     small->altitudeChange();
     EXPECT_EQ(small->altitude, 0);
-    EXPECT_EQ(small->flightPhase, "finalApproach");
+    EXPECT_EQ(small->flightPhase, Phase::finalApproach);
 
     // Shadows: below right in east flow, above left in west flow.
     Aircraft* e = s->spawn(1);
@@ -418,7 +421,7 @@ TEST_F(Parallel, PanelPlacementEdgeRemovalAndPay) {
         // A crossed 04L arrival parks with the 04R plan: 75000 ms, a slow jet 13000 more.
         Aircraft* c = t->spawn(2);
         c->parkingSpot = west ? "apron1stand2" : "apron2stand3";
-        c->flightPlan = west ? "22larrival" : "04rarrival";
+        c->flightPlan = west ? Plan::k22larrival : Plan::k04rarrival;
         c->aircraftType = &AircraftType::slowJet;
         c->elapsedTime = 0;
         const int b2 = t->_score;
@@ -444,14 +447,14 @@ TEST_F(Parallel, RunwayChangeAndCrossingHandOver) {
     struct Case {
         bool west;
         int code;
-        const char* plan;
+        Plan plan;
         double thldX, thldY, heading;
     };
     const Case cases[] = {
-        {false, 1, "04rarrival", 535, 403, 70},
-        {false, 2, "04larrival", 485, 396, 10},
-        {true, 1, "22rarrival", 416, 427, 250},
-        {true, 2, "22larrival", 466, 435, 190},
+        {false, 1, Plan::k04rarrival, 535, 403, 70},
+        {false, 2, Plan::k04larrival, 485, 396, 10},
+        {true, 1, Plan::k22rarrival, 416, 427, 250},
+        {true, 2, Plan::k22larrival, 466, 435, 190},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.plan);
@@ -470,9 +473,9 @@ TEST_F(Parallel, RunwayChangeAndCrossingHandOver) {
         EXPECT_EQ(a->posX, x);
         EXPECT_EQ(a->altitude, alt);
         EXPECT_EQ(a->speed, v);
-        EXPECT_EQ(a->flightPhase, "finalApproach");
+        EXPECT_EQ(a->flightPhase, Phase::finalApproach);
         EXPECT_EQ(a->changingRunwayStatus, "normal");
-        a->flightPhase = "committedToLand";
+        a->flightPhase = Phase::committedToLand;
         a->changeRunways();
         EXPECT_EQ(a->flightPlan, c.plan);
     }
@@ -481,11 +484,11 @@ TEST_F(Parallel, RunwayChangeAndCrossingHandOver) {
         auto s = quiet(west);
         Aircraft* a = s->spawn(1);
         a->changeApron(west ? 1 : 2);
-        EXPECT_EQ(a->flightPlan, west ? "22rarrival" : "04rarrival");
+        EXPECT_EQ(a->flightPlan, west ? Plan::k22rarrival : Plan::k04rarrival);
         EXPECT_EQ(a->hitTestCounter, 7);
         EXPECT_EQ(a->headingAssigned, west ? 40 : 220);
         EXPECT_EQ(a->speed, 0.006);
-        EXPECT_EQ(a->flightPhase, "taxiInCrossed");
+        EXPECT_EQ(a->flightPhase, Phase::taxiInCrossed);
         EXPECT_EQ(a->altitude, 0);
         EXPECT_EQ(a->referenceToRunway, west ? "22l" : "04l");
     }
@@ -494,30 +497,30 @@ TEST_F(Parallel, RunwayChangeAndCrossingHandOver) {
 TEST_F(Parallel, GroundInstructions) {
     auto s = quiet(false);
     Aircraft* arr = s->spawn(2);
-    arr->flightPhase = "taxiOut";
+    arr->flightPhase = Phase::taxiOut;
     arr->crossRunwayClearance = true;
     arr->holdShort();
-    EXPECT_EQ(arr->flightPhase, "taxiAndHold");
+    EXPECT_EQ(arr->flightPhase, Phase::taxiAndHold);
     EXPECT_EQ(arr->referenceToRunway, "04l");
     EXPECT_FALSE(arr->crossRunwayClearance);
     arr->crossRunway();
-    EXPECT_EQ(arr->flightPhase, "taxiOut");
+    EXPECT_EQ(arr->flightPhase, Phase::taxiOut);
     EXPECT_FALSE(arr->stopForAtc);
 
     Aircraft* dep = s->spawn(3);
-    dep->flightPhase = "liningUp";
+    dep->flightPhase = Phase::liningUp;
     dep->lineUpClearanceGiven = dep->takeoffClearanceGiven = true;
     dep->holdShort();
-    EXPECT_EQ(dep->flightPhase, "taxiing");
+    EXPECT_EQ(dep->flightPhase, Phase::taxiing);
     EXPECT_FALSE(dep->lineUpClearanceGiven || dep->takeoffClearanceGiven);
     EXPECT_EQ(dep->referenceToRunway, "04l");
 
     Aircraft* small = s->spawn(3);
-    small->flightPlan = "09departure";
+    small->flightPlan = Plan::k09departure;
     small->apron = 3;
     a3(small)->commenceTaxi(std::string("18"));
-    EXPECT_EQ(small->flightPlan, "09departure");
-    EXPECT_EQ(small->flightPhase, "taxiing");
+    EXPECT_EQ(small->flightPlan, Plan::k09departure);
+    EXPECT_EQ(small->flightPhase, Phase::taxiing);
     EXPECT_EQ(small->speed, 0.006);
     EXPECT_FALSE(small->backingUp);
 
@@ -529,13 +532,14 @@ TEST_F(Parallel, GroundInstructions) {
 
     auto w = quiet(true);
     Aircraft* roll = w->spawn(6);
-    roll->changeFlightPlan(7, roll->posX, roll->posY, 0, "27departure", "rolling", 270, 0, 0, 0);
+    roll->changeFlightPlan(7, roll->posX, roll->posY, 0, Plan::k27departure, Phase::rolling, 270, 0,
+                           0, 0);
     EXPECT_EQ(roll->referenceToRunway, "27");
     roll->abortTakeOff();
-    EXPECT_EQ(roll->flightPlan, "27arrival");
+    EXPECT_EQ(roll->flightPlan, Plan::k27arrival);
     EXPECT_EQ(roll->speed, 0.006);
     EXPECT_EQ(roll->hitTestCounter, 6);
-    EXPECT_EQ(roll->flightPhase, "committedToLand");
+    EXPECT_EQ(roll->flightPhase, Phase::committedToLand);
     EXPECT_EQ(roll->referenceToRunway, "27");
 }
 
@@ -557,7 +561,7 @@ TEST_F(Parallel, PanelOnFinalAndTheRunwayChangeKey) {
     EXPECT_NE(dynamic_cast<ControlPanel3*>(panelOf(a)), nullptr);
     EXPECT_EQ(shown(panelOf(a)), "LANDING RUNWAY 04L | 3:CHANGE RUNWAYS=changeRunways | 360");
     panelOf(a)->button3Clicked();
-    EXPECT_EQ(a->flightPlan, "04rarrival");
+    EXPECT_EQ(a->flightPlan, Plan::k04rarrival);
     EXPECT_EQ(a->referenceToRunway, "04r");
     EXPECT_TRUE(queuedFrom(a, "S_runway04r"));
     a->showPanel();
@@ -570,10 +574,10 @@ TEST_F(Parallel, PanelOnFinalAndTheRunwayChangeKey) {
     // Built before it committed: the change becomes a go-around.
     a->altitude = 300;
     panelOf(a)->refreshPanel();
-    a->flightPhase = "committedToLand";
+    a->flightPhase = Phase::committedToLand;
     sounds->voiceArray.clear();
     panelOf(a)->button3Clicked();
-    EXPECT_EQ(a->flightPlan, "goAround");
+    EXPECT_EQ(a->flightPlan, Plan::goAround);
     EXPECT_FALSE(queuedInAnyVoice("S_runway04r"));
 }
 
@@ -594,7 +598,7 @@ TEST_F(Parallel, CrossingPanelsOfBothFlows) {
         SCOPED_TRACE(c.runwayText);
         auto s = quiet(c.west);
         Aircraft* a = s->spawn(c.code);
-        a->flightPhase = "taxiAndHold";
+        a->flightPhase = Phase::taxiAndHold;
         a->stopForAtc = true;
         a->showPanel();
         const std::string rw = c.runwayText;
@@ -602,14 +606,14 @@ TEST_F(Parallel, CrossingPanelsOfBothFlows) {
                   "HOLDING SHORT OF RUNWAY " + rw + " | 1:CROSS RUNWAY " + rw + "=crossRunway");
         panelOf(a)->button1Clicked();
         EXPECT_TRUE(queuedFrom(a, c.clip));
-        EXPECT_EQ(a->flightPhase, "taxiOut");
+        EXPECT_EQ(a->flightPhase, Phase::taxiOut);
         EXPECT_FALSE(a->stopForAtc);
         sounds->voiceArray.clear();
         a->showPanel();
         EXPECT_EQ(shown(panelOf(a)),
                   "CROSSING RUNWAY " + rw + " | 1:HOLD SHORT RUNWAY " + rw + "=holdShort");
         panelOf(a)->button1Clicked();
-        EXPECT_EQ(a->flightPhase, "taxiAndHold");
+        EXPECT_EQ(a->flightPhase, Phase::taxiAndHold);
         EXPECT_TRUE(queuedFrom(a, c.clip));
     }
 }
@@ -647,13 +651,13 @@ TEST_F(Parallel, DownwindButtonsOnlyOnRunway27AndTaxiReadBack) {
     b->showPanel();
     EXPECT_EQ(shown(panelOf(b)), "LANDING RUNWAY 09 | 360");
     panelOf(b)->buttonCloseClicked();
-    b->changeFlightPlan(7, 581, 148, 0, "09departure", "requestingTaxi", 40, 0, 0, 0);
+    b->changeFlightPlan(7, 581, 148, 0, Plan::k09departure, Phase::requestingTaxi, 40, 0, 0, 0);
     b->apron = 3;
     sounds->voiceArray.clear();
     b->showPanel();
     EXPECT_EQ(shown(panelOf(b)), "REQUESTING TAXI | 1:TAXI TO RUNWAY 09=commenceTaxi09");
     panelOf(b)->button1Clicked();
-    EXPECT_EQ(b->flightPhase, "taxiing");
+    EXPECT_EQ(b->flightPhase, Phase::taxiing);
     EXPECT_TRUE(queuedFrom(b, "S_runway09"));
 }
 

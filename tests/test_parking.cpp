@@ -73,26 +73,26 @@ struct Flow {
     // also wait to cross, by the phase (waiting to cross: cross).
     bool clearByPhase;
     bool smallFillsStand2First;
-    std::optional<int> (*taxiRunway)(const std::string& plan);
+    std::optional<int> (*taxiRunway)(Plan plan);
     double jetTopEdge;  // a departing jet leaves above this y
     bool usesLock06;    // the runway-06 threshold lock ends free
     // Checks of the flow's own: at the stand, and at the lift-off point.
     void (*atStand)(ReplayField&, const Aircraft*) = nullptr;
-    void (*atLiftOff)(const Aircraft*, const std::string& plan) = nullptr;
+    void (*atLiftOff)(const Aircraft*, Plan plan) = nullptr;
 };
 
-std::optional<int> crossingEastTaxi(const std::string& plan) {
-    if (plan == "06departureApron2") return 6;
-    if (plan == "12departure") return 12;
-    if (plan == "36departure") return 36;
+std::optional<int> crossingEastTaxi(Plan plan) {
+    if (plan == Plan::k06departureApron2) return 6;
+    if (plan == Plan::k12departure) return 12;
+    if (plan == Plan::k36departure) return 36;
     return std::nullopt;
 }
 
-std::optional<int> crossingWestTaxi(const std::string& plan) {
-    return std::stoi(plan.substr(0, 2));
+std::optional<int> crossingWestTaxi(Plan plan) {
+    return std::stoi(std::string(name(plan)).substr(0, 2));
 }
 
-std::optional<int> parallelTaxi(const std::string&) {
+std::optional<int> parallelTaxi(Plan) {
     return std::nullopt;
 }
 
@@ -110,10 +110,11 @@ void challengeAtStand(ReplayField& f, const Aircraft* a) {
 
 // The challenge copies lift off earlier: rolling north-east, the point's
 // 15 px window opens 15 px short of it.
-void challengeAtLiftOff(const Aircraft* a, const std::string& plan) {
+void challengeAtLiftOff(const Aircraft* a, Plan plan) {
     std::optional<plat::Point> lift;
-    if (plan == "06departure" || plan == "06departureApron2") lift = plat::Point{683, 347};
-    if (plan == "12departure") lift = plat::Point{678, 376};
+    if (plan == Plan::k06departure || plan == Plan::k06departureApron2)
+        lift = plat::Point{683, 347};
+    if (plan == Plan::k12departure) lift = plat::Point{678, 376};
     if (!lift) return;
     EXPECT_NEAR(a->posX, lift->x - 15, 1.5);
     EXPECT_NEAR(a->posY, lift->y, 15);
@@ -143,9 +144,9 @@ struct Case {
     plat::Point at;  // where it parks
     double heading;
     double tolX, tolY;
-    std::string planAtStand = "";    // not checked when empty
-    std::string departurePlan = "";  // not checked when empty
-    int holds = -1;                  // crossing holds on the way in; -1: not checked
+    Plan planAtStand = Plan::none;    // not checked when none
+    Plan departurePlan = Plan::none;  // not checked when none
+    int holds = -1;                   // crossing holds on the way in; -1: not checked
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -162,18 +163,18 @@ std::vector<Case> crossingEastCases(const Flow& flow) {
     struct Row {
         int code, apron;
         const char* stand;
-        const char* plan;
+        Plan plan;
     };
     const Row rows[] = {
-        {1, 1, "apron1stand1", "06arrival"}, {1, 1, "apron1stand2", "06arrival"},
-        {1, 1, "apron1stand3", "06arrival"}, {1, 1, "apron1stand4", "06arrival"},
-        {1, 2, "apron2stand1", "12arrival"}, {1, 2, "apron2stand2", "12arrival"},
-        {1, 2, "apron2stand3", "12arrival"}, {1, 2, "apron2stand4", "12arrival"},
-        {2, 1, "apron1stand1", "12arrival"}, {2, 1, "apron1stand2", "12arrival"},
-        {2, 1, "apron1stand3", "12arrival"}, {2, 1, "apron1stand4", "12arrival"},
-        {2, 2, "apron2stand1", "12arrival"}, {2, 2, "apron2stand2", "12arrival"},
-        {2, 2, "apron2stand3", "12arrival"}, {2, 2, "apron2stand4", "12arrival"},
-        {6, 3, "apron3stand1", "36arrival"}, {6, 3, "apron3stand2", "36arrival"},
+        {1, 1, "apron1stand1", Plan::k06arrival}, {1, 1, "apron1stand2", Plan::k06arrival},
+        {1, 1, "apron1stand3", Plan::k06arrival}, {1, 1, "apron1stand4", Plan::k06arrival},
+        {1, 2, "apron2stand1", Plan::k12arrival}, {1, 2, "apron2stand2", Plan::k12arrival},
+        {1, 2, "apron2stand3", Plan::k12arrival}, {1, 2, "apron2stand4", Plan::k12arrival},
+        {2, 1, "apron1stand1", Plan::k12arrival}, {2, 1, "apron1stand2", Plan::k12arrival},
+        {2, 1, "apron1stand3", Plan::k12arrival}, {2, 1, "apron1stand4", Plan::k12arrival},
+        {2, 2, "apron2stand1", Plan::k12arrival}, {2, 2, "apron2stand2", Plan::k12arrival},
+        {2, 2, "apron2stand3", Plan::k12arrival}, {2, 2, "apron2stand4", Plan::k12arrival},
+        {6, 3, "apron3stand1", Plan::k36arrival}, {6, 3, "apron3stand2", Plan::k36arrival},
     };
     std::vector<Case> out;
     for (const Row& r : rows) {
@@ -216,14 +217,14 @@ std::vector<Case> crossingWestCases() {
     struct Row {
         int code;
         const char* stand;
-        const char* departurePlan;
+        Plan departurePlan;
     };
     const Row rows[] = {
-        {1, "apron1stand1", "30departure"}, {1, "apron1stand2", "30departure"},
-        {1, "apron1stand3", "30departure"}, {1, "apron1stand4", "30departure"},
-        {2, "apron2stand1", "24departure"}, {2, "apron2stand2", "24departure"},
-        {2, "apron2stand3", "24departure"}, {2, "apron2stand4", "24departure"},
-        {6, "apron3stand1", "18departure"}, {6, "apron3stand2", "18departure"},
+        {1, "apron1stand1", Plan::k30departure}, {1, "apron1stand2", Plan::k30departure},
+        {1, "apron1stand3", Plan::k30departure}, {1, "apron1stand4", Plan::k30departure},
+        {2, "apron2stand1", Plan::k24departure}, {2, "apron2stand2", Plan::k24departure},
+        {2, "apron2stand3", Plan::k24departure}, {2, "apron2stand4", Plan::k24departure},
+        {6, "apron3stand1", Plan::k18departure}, {6, "apron3stand2", Plan::k18departure},
     };
     std::vector<Case> out;
     for (const Row& r : rows) {
@@ -239,7 +240,7 @@ std::vector<Case> crossingWestCases() {
                        p.heading,
                        tol,
                        tol,
-                       "",
+                       Plan::none,
                        r.departurePlan});
     }
     return out;
@@ -247,8 +248,7 @@ std::vector<Case> crossingWestCases() {
 
 // A flight of the parallel-runway airport to `stand`, expected to stop on
 // the stand's recorded spot and heading.
-Case parallelCase(bool west, int code, int apron, const std::string& stand, const std::string& plan,
-                  int holds) {
+Case parallelCase(bool west, int code, int apron, const std::string& stand, Plan plan, int holds) {
     const StandSpec& p = shift_fixture::parkedOn(shift_fixture::parallelStands(west), stand);
     double tol = stand.rfind("apron3", 0) == 0 ? 6.0 : 3.0;
     // The spawn stand of the shift's departure; the west one lies 3 px off
@@ -263,7 +263,7 @@ Case parallelCase(bool west, int code, int apron, const std::string& stand, cons
             tol,
             tol,
             plan,
-            "",
+            Plan::none,
             holds};
 }
 
@@ -285,12 +285,12 @@ std::vector<Case> parallelCases(bool west) {
                 out.push_back(
                     parallelCase(west, code, apron,
                                  "apron" + std::to_string(flags) + "stand" + std::to_string(n),
-                                 (besideL ? l : r) + "arrival", crosses ? 1 : 0));
+                                 *planNamed((besideL ? l : r) + "arrival"), crosses ? 1 : 0));
         }
     }
     for (const char* stand : {"apron3stand1", "apron3stand2"})
-        out.push_back(
-            parallelCase(west, 6, 3, stand, std::string(west ? "27" : "09") + "arrival", 0));
+        out.push_back(parallelCase(west, 6, 3, stand,
+                                   *planNamed(std::string(west ? "27" : "09") + "arrival"), 0));
     return out;
 }
 
@@ -319,8 +319,8 @@ using Clearance = std::function<void(Aircraft*)>;
 // or, where departures also wait to cross, by the phase.
 Clearance clearanceOf(const Flow& flow) {
     return [&flow](Aircraft* a) {
-        const bool cross = flow.clearByPhase ? a->flightPhase == "taxiAndHold"
-                                             : a->flightPlan.find("arrival") != std::string::npos;
+        const bool cross =
+            flow.clearByPhase ? a->flightPhase == Phase::taxiAndHold : isArrival(a->flightPlan);
         cross ? a->crossRunway() : a->takeoff();
     };
 }
@@ -365,7 +365,7 @@ bool fly(const Flow& flow, Aircraft* a, const std::function<bool()>& done, int l
 }
 
 bool parked(const Aircraft* a) {
-    return a->flightPhase == "loading" && a->speed == 0;
+    return a->flightPhase == Phase::loading && a->speed == 0;
 }
 
 // Takes every stand of the apron that fills before `stand`, frees the others.
@@ -408,7 +408,7 @@ TEST_P(ParkingTest, ArrivalParksAndItsDepartureLeaves) {
     EXPECT_NEAR(a->posX, c.at.x, c.tolX);
     EXPECT_NEAR(a->posY, c.at.y, c.tolY);
     EXPECT_EQ(a->heading, c.heading);
-    if (!c.planAtStand.empty()) {
+    if (c.planAtStand != Plan::none) {
         EXPECT_EQ(a->flightPlan, c.planAtStand);
     }
     if (c.holds >= 0) {
@@ -440,9 +440,9 @@ TEST_P(ParkingTest, ArrivalParksAndItsDepartureLeaves) {
 
     Leg wait;
     ASSERT_TRUE(fly(
-        flow, a, [a] { return a->flightPhase == "requestingTaxi"; }, 1200, wait));
-    const std::string plan = a->flightPlan;
-    if (!c.departurePlan.empty()) {
+        flow, a, [a] { return a->flightPhase == Phase::requestingTaxi; }, 1200, wait));
+    const Plan plan = a->flightPlan;
+    if (c.departurePlan != Plan::none) {
         EXPECT_EQ(plan, c.departurePlan);
     }
     // Nothing moves before the taxi clearance.
@@ -455,7 +455,7 @@ TEST_P(ParkingTest, ArrivalParksAndItsDepartureLeaves) {
     a->commenceTaxi(flow.taxiRunway(plan));
     Leg out{{a->posX, a->posY}};
     ASSERT_TRUE(fly(
-        flow, a, [a] { return a->flightPhase == "departed"; }, 4000, out))
+        flow, a, [a] { return a->flightPhase == Phase::departed; }, 4000, out))
         << "at " << a->posX << ", " << a->posY << " checkpoint " << a->hitTestCounter;
     EXPECT_EQ(f->main()->departures, 1);
     EXPECT_EQ(f->pays().size(), 2u);
@@ -494,19 +494,19 @@ TEST_P(ParkingTest, LinedUpDepartureStartsOneTakeOffSoundAtItsClearance) {
     ASSERT_TRUE(fly(
         flow, a, [a] { return parked(a); }, 6000, in));
     ASSERT_TRUE(fly(
-        flow, a, [a] { return a->flightPhase == "requestingTaxi"; }, 1200, in));
+        flow, a, [a] { return a->flightPhase == Phase::requestingTaxi; }, 1200, in));
 
     a->commenceTaxi(flow.taxiRunway(a->flightPlan));
     int clearances = 0, soundsAtClearance = 0;
     SoundStarts sounds(a);
     const Clearance crossOrCleared = clearanceOf(flow);
     const Clearance lineUpFirst = [&](Aircraft* x) {
-        if (x->flightPhase == "liningUp") {
+        if (x->flightPhase == Phase::liningUp) {
             ++clearances;
             x->takeoff();
-            EXPECT_EQ(x->flightPhase, "rolling");
+            EXPECT_EQ(x->flightPhase, Phase::rolling);
             soundsAtClearance += sounds.take();
-        } else if (flow.clearByPhase && x->flightPhase == "taxiAndHold") {
+        } else if (flow.clearByPhase && x->flightPhase == Phase::taxiAndHold) {
             crossOrCleared(x);
         } else {
             x->lineUp();
@@ -588,7 +588,7 @@ TEST_P(Runway06LockTest, HeldLinedUpDepartureRollsAndSoundsOnceFromTheLineUpPoin
     ASSERT_TRUE(fly(
         a, [a] { return a->stopForAtc; }, 3000, toHold, none))
         << "at " << a->posX << ", " << a->posY << " checkpoint " << a->hitTestCounter;
-    EXPECT_EQ(a->flightPhase, "liningUp");
+    EXPECT_EQ(a->flightPhase, Phase::liningUp);
     EXPECT_FALSE(a->cantHoldShort);  // still short of the runway
     EXPECT_EQ(shift->stands.thld06occupied, lock);
     EXPECT_EQ(toHold.sounds, 0);
@@ -601,7 +601,7 @@ TEST_P(Runway06LockTest, HeldLinedUpDepartureRollsAndSoundsOnceFromTheLineUpPoin
         EXPECT_EQ(shift->stands.thld06occupied, -1);
         holder->takeoff();
         ASSERT_TRUE(fly(
-            holder, [&] { return holder->flightPhase == "departed"; }, 400, first, none));
+            holder, [&] { return holder->flightPhase == Phase::departed; }, 400, first, none));
         EXPECT_TRUE(a->stopForAtc);
     }
 
@@ -609,7 +609,7 @@ TEST_P(Runway06LockTest, HeldLinedUpDepartureRollsAndSoundsOnceFromTheLineUpPoin
     SoundStarts sounds(a);
     a->takeoff();
     EXPECT_EQ(sounds.take(), 0);
-    EXPECT_NE(a->flightPhase, "rolling");
+    EXPECT_NE(a->flightPhase, Phase::rolling);
     EXPECT_EQ(runwayClaim(), -1);
 
     // It taxis onto the runway and rolls from the line-up point (539, 430),
@@ -619,7 +619,7 @@ TEST_P(Runway06LockTest, HeldLinedUpDepartureRollsAndSoundsOnceFromTheLineUpPoin
     for (int i = 0; i < 4000 && a->active; ++i) {
         stops += a->stopForAtc;
         Engine::get().stepFrames(1);
-        if (!rollAt && a->flightPhase == "rolling") {
+        if (!rollAt && a->flightPhase == Phase::rolling) {
             rollAt = plat::Point{a->posX, a->posY};
             if (challenge) {
                 EXPECT_EQ(runwayClaim(), a->arrayPos);
@@ -675,15 +675,16 @@ TEST_P(ParkingTest, HeldShortTooLateWaitsLinedUpAndRollsAtItsClearance) {
         if (!a) return a;
         if (c.apron) a->apron = c.apron;
         Leg in;
-        const bool ok = fly(
-                            flow, a, [a] { return parked(a); }, 6000, in) &&
-                        fly(
-                            flow, a, [a] { return a->flightPhase == "requestingTaxi"; }, 1200, in);
+        const bool ok =
+            fly(
+                flow, a, [a] { return parked(a); }, 6000, in) &&
+            fly(
+                flow, a, [a] { return a->flightPhase == Phase::requestingTaxi; }, 1200, in);
         if (ok) a->commenceTaxi(flow.taxiRunway(a->flightPlan));
         return ok ? a : nullptr;
     };
     const Clearance crossOnly = [&](Aircraft* x) {
-        if (flow.clearByPhase && x->flightPhase == "taxiAndHold") x->crossRunway();
+        if (flow.clearByPhase && x->flightPhase == Phase::taxiAndHold) x->crossRunway();
     };
     int pastHoldLine = -1;
     {
@@ -694,8 +695,8 @@ TEST_P(ParkingTest, HeldShortTooLateWaitsLinedUpAndRollsAtItsClearance) {
         ASSERT_TRUE(fly(
             a,
             [a] {
-                return a->stopForAtc &&
-                       !(a->flightPhase == "taxiAndHold" && a->flightPlan.find("24") == 0);
+                return a->stopForAtc && !(a->flightPhase == Phase::taxiAndHold &&
+                                          std::string_view(name(a->flightPlan)).starts_with("24"));
             },
             3000, out, crossOnly));
         ASSERT_FALSE(a->cantHoldShort);  // at the hold line
@@ -710,7 +711,7 @@ TEST_P(ParkingTest, HeldShortTooLateWaitsLinedUpAndRollsAtItsClearance) {
     ASSERT_TRUE(fly(
         a,
         [&] {
-            if (!linedUp && a->flightPhase == "taxiing") {
+            if (!linedUp && a->flightPhase == Phase::taxiing) {
                 a->lineUp();
                 linedUp = true;
             }
@@ -726,13 +727,13 @@ TEST_P(ParkingTest, HeldShortTooLateWaitsLinedUpAndRollsAtItsClearance) {
     a->lineUp();
     const plat::Point at{a->posX, a->posY};
     Engine::get().stepFrames(20);
-    EXPECT_EQ(a->flightPhase, "liningUp");
+    EXPECT_EQ(a->flightPhase, Phase::liningUp);
     EXPECT_TRUE(a->stopForAtc);
     EXPECT_EQ(a->posX, at.x);
     EXPECT_EQ(a->posY, at.y);
 
     a->takeoff();
-    EXPECT_EQ(a->flightPhase, "rolling");
+    EXPECT_EQ(a->flightPhase, Phase::rolling);
     EXPECT_EQ(sounds.take(), 1);
     Leg roll;
     ASSERT_TRUE(fly(

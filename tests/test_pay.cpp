@@ -25,40 +25,40 @@ namespace {
 // Reference times (ms) of one or more plans on the ten stands, in the order
 // apron1stand1..4, apron2stand1..4, apron3stand1..2; 0: no entry.
 struct Row {
-    std::vector<std::string> plans;
+    std::vector<Plan> plans;
     std::array<double, 10> ms;
 };
 
 const std::vector<Row> kCrossingEast = {
-    {{"06departure", "06departureApron2", "12departure", "36departure"},
+    {{Plan::k06departure, Plan::k06departureApron2, Plan::k12departure, Plan::k36departure},
      {47328, 52090, 57688, 62090, 45949, 50000, 44801, 39801, 34562, 28200}},
-    {{"06arrival"}, {85466, 79078, 74000, 69000, 100000, 95035, 90000, 85000, 0, 0}},
-    {{"12arrival"}, {78406, 73669, 68406, 63669, 105000, 100000, 95293, 90000, 0, 0}},
-    {{"36arrival"}, {0, 0, 0, 0, 0, 0, 0, 0, 118917, 123801}},
+    {{Plan::k06arrival}, {85466, 79078, 74000, 69000, 100000, 95035, 90000, 85000, 0, 0}},
+    {{Plan::k12arrival}, {78406, 73669, 68406, 63669, 105000, 100000, 95293, 90000, 0, 0}},
+    {{Plan::k36arrival}, {0, 0, 0, 0, 0, 0, 0, 0, 118917, 123801}},
 };
 
 const std::vector<Row> kCrossingWest = {
-    {{"24departure", "30departure", "18departure"},
+    {{Plan::k24departure, Plan::k30departure, Plan::k18departure},
      {56000, 51000, 46000, 41000, 86000, 81000, 76000, 71000, 36000, 32000}},
-    {{"24arrival"}, {71000, 76000, 81000, 86000, 0, 0, 0, 0, 0, 0}},
-    {{"30arrival"}, {0, 0, 0, 0, 65000, 70000, 75000, 80000, 0, 0}},
-    {{"18arrival"}, {0, 0, 0, 0, 0, 0, 0, 0, 115000, 120000}},
+    {{Plan::k24arrival}, {71000, 76000, 81000, 86000, 0, 0, 0, 0, 0, 0}},
+    {{Plan::k30arrival}, {0, 0, 0, 0, 65000, 70000, 75000, 80000, 0, 0}},
+    {{Plan::k18arrival}, {0, 0, 0, 0, 0, 0, 0, 0, 115000, 120000}},
 };
 
 const std::vector<Row> kParallelEast = {
-    {{"04ldeparture", "04rdeparture", "09departure"},
+    {{Plan::k04ldeparture, Plan::k04rdeparture, Plan::k09departure},
      {56000, 51000, 46000, 41000, 86000, 81000, 76000, 71000, 36000, 32000}},
-    {{"04rarrival"}, {0, 0, 0, 0, 65000, 70000, 75000, 80000, 0, 0}},
-    {{"04larrival"}, {71000, 76000, 81000, 86000, 0, 0, 0, 0, 0, 0}},
-    {{"09arrival"}, {0, 0, 0, 0, 0, 0, 0, 0, 115000, 120000}},
+    {{Plan::k04rarrival}, {0, 0, 0, 0, 65000, 70000, 75000, 80000, 0, 0}},
+    {{Plan::k04larrival}, {71000, 76000, 81000, 86000, 0, 0, 0, 0, 0, 0}},
+    {{Plan::k09arrival}, {0, 0, 0, 0, 0, 0, 0, 0, 115000, 120000}},
 };
 
 const std::vector<Row> kParallelWest = {
-    {{"22ldeparture", "22rdeparture", "27departure"},
+    {{Plan::k22ldeparture, Plan::k22rdeparture, Plan::k27departure},
      {41000, 46000, 51000, 56000, 71000, 76000, 81000, 86000, 32000, 36000}},
-    {{"22rarrival"}, {0, 0, 0, 0, 80000, 75000, 70000, 65000, 0, 0}},
-    {{"22larrival"}, {86000, 81000, 76000, 71000, 0, 0, 0, 0, 0, 0}},
-    {{"27arrival"}, {0, 0, 0, 0, 0, 0, 0, 0, 120000, 115000}},
+    {{Plan::k22rarrival}, {0, 0, 0, 0, 80000, 75000, 70000, 65000, 0, 0}},
+    {{Plan::k22larrival}, {86000, 81000, 76000, 71000, 0, 0, 0, 0, 0, 0}},
+    {{Plan::k27arrival}, {0, 0, 0, 0, 0, 0, 0, 0, 120000, 115000}},
 };
 
 // A quiet shift of one aircraft class, its pay recorded.
@@ -83,7 +83,7 @@ struct Flow {
     const char* name;
     std::unique_ptr<PayField> (*field)();
     const std::vector<Row>* rows;
-    std::vector<std::string> slowJetPlans;  // main-runway arrivals: 13000 ms more
+    std::vector<Plan> slowJetPlans;  // main-runway arrivals: 13000 ms more
 };
 
 template <class S>
@@ -92,12 +92,15 @@ std::unique_ptr<PayField> fieldOf() {
 }
 
 const Flow kFlows[] = {
-    {"CrossingEast", fieldOf<Level1>, &kCrossingEast, {"06arrival", "12arrival"}},
-    {"Challenges", fieldOf<Level1_Challenges>, &kCrossingEast, {"06arrival", "12arrival"}},
-    {"Emergency", fieldOf<Level1_Emr>, &kCrossingEast, {"06arrival", "12arrival"}},
-    {"CrossingWest", fieldOf<Level2>, &kCrossingWest, {"24arrival", "30arrival"}},
-    {"ParallelEast", fieldOf<Level3>, &kParallelEast, {"04larrival", "04rarrival"}},
-    {"ParallelWest", fieldOf<Level4>, &kParallelWest, {"22larrival", "22rarrival"}},
+    {"CrossingEast", fieldOf<Level1>, &kCrossingEast, {Plan::k06arrival, Plan::k12arrival}},
+    {"Challenges",
+     fieldOf<Level1_Challenges>,
+     &kCrossingEast,
+     {Plan::k06arrival, Plan::k12arrival}},
+    {"Emergency", fieldOf<Level1_Emr>, &kCrossingEast, {Plan::k06arrival, Plan::k12arrival}},
+    {"CrossingWest", fieldOf<Level2>, &kCrossingWest, {Plan::k24arrival, Plan::k30arrival}},
+    {"ParallelEast", fieldOf<Level3>, &kParallelEast, {Plan::k04larrival, Plan::k04rarrival}},
+    {"ParallelWest", fieldOf<Level4>, &kParallelWest, {Plan::k22larrival, Plan::k22rarrival}},
 };
 
 void PrintTo(const Flow& flow, std::ostream* os) {
@@ -113,11 +116,12 @@ TEST_P(PayTest, EveryPlanOnEveryStandIsPaidByItsReferenceTime) {
     // What the slot's earlier flights left: kept where there is no entry.
     constexpr double kEarlier = 12345;
     for (const Row& row : *flow.rows) {
-        for (const std::string& plan : row.plans) {
+        for (Plan plan : row.plans) {
             for (int i = 0; i < 10; ++i) {
                 const std::string stand = a->standBoard()->all()[i].name;
                 for (const AircraftType* type : {&AircraftType::jet, &AircraftType::slowJet}) {
-                    SCOPED_TRACE(plan + " on " + stand + " type " + std::to_string(type->code));
+                    SCOPED_TRACE(std::string(name(plan)) + " on " + stand + " type " +
+                                 std::to_string(type->code));
                     a->flightPlan = plan;
                     a->parkingSpot = stand;
                     a->aircraftType = type;

@@ -57,7 +57,7 @@ TEST(RoutesLevel1, LiftOffRaisesTheNormalSpeed) {
     a->commenceTaxi(36);
     a->takeoff();
     ASSERT_TRUE(f.fly(
-        a, [a] { return a->flightPhase == "departed"; }, 3000, nullptr));
+        a, [a] { return a->flightPhase == Phase::departed; }, 3000, nullptr));
     EXPECT_NEAR(a->speed, 0.0126 * 1.3, 1e-12);
     EXPECT_NEAR(a->normalSpeed, 0.0126 * 1.3, 1e-12);
     EXPECT_TRUE(a->altitudeChangeEnabled);
@@ -72,7 +72,7 @@ TEST(RoutesLevel1, HoldLinesStopUntilCleared) {
     ASSERT_TRUE(f.fly(
         a, [a] { return a->stopForAtc; }, 3000, nullptr, false));
     EXPECT_EQ(a->hitTestCounter, 7);
-    EXPECT_EQ(a->flightPhase, "taxiAndHold");
+    EXPECT_EQ(a->flightPhase, Phase::taxiAndHold);
     EXPECT_EQ(a->referenceToRunway, "12");
     EXPECT_NEAR(a->posX, 717.8, 2);
     EXPECT_NEAR(a->posY, 368.1, 2);
@@ -82,7 +82,7 @@ TEST(RoutesLevel1, HoldLinesStopUntilCleared) {
     EXPECT_EQ(a->posY, held.y);
     a->crossRunway();
     ASSERT_TRUE(f.fly(
-        a, [a] { return a->flightPhase == "taxiInCrossed"; }, 200, nullptr, false));
+        a, [a] { return a->flightPhase == Phase::taxiInCrossed; }, 200, nullptr, false));
     EXPECT_FALSE(a->stopForAtc);
 
     // With the clearance given early there is no stop at all.
@@ -90,7 +90,7 @@ TEST(RoutesLevel1, HoldLinesStopUntilCleared) {
     Aircraft* b = g.spawn(2);
     b->apron = 2;
     b->crossRunway();
-    b->flightPhase = "finalApproach";
+    b->flightPhase = Phase::finalApproach;
     int stops = 0;
     ASSERT_TRUE(g.fly(
         b,
@@ -114,14 +114,14 @@ TEST(RoutesLevel1, LineUpStopsAtTheLineUpPoint) {
     ASSERT_TRUE(f.fly(
         a, [a] { return a->stopForAtc; }, 3000, nullptr, false));
     EXPECT_EQ(a->hitTestCounter, 5);
-    EXPECT_EQ(a->flightPhase, "liningUp");
+    EXPECT_EQ(a->flightPhase, Phase::liningUp);
     EXPECT_TRUE(a->cantHoldShort);
     EXPECT_NEAR(a->posX, 499.3, 2);
     EXPECT_NEAR(a->posY, 275.1, 2);
     a->takeoff();
-    EXPECT_EQ(a->flightPhase, "rolling");
+    EXPECT_EQ(a->flightPhase, Phase::rolling);
     ASSERT_TRUE(f.fly(
-        a, [a] { return a->flightPhase == "departed"; }, 3000, nullptr, false));
+        a, [a] { return a->flightPhase == Phase::departed; }, 3000, nullptr, false));
 }
 
 // A full south apron keeps the arrival at its stand assignment point in the
@@ -211,22 +211,22 @@ TEST(RoutesLevel1, Runway06LockStopsTheSecondDeparture) {
     first->speed = 0.006;
     ASSERT_TRUE(f.fly(
         first, [&] { return first->stopForAtc; }, 400, nullptr, false));
-    EXPECT_EQ(first->flightPhase, "liningUp");
+    EXPECT_EQ(first->flightPhase, Phase::liningUp);
     EXPECT_EQ(f.shift->stands.thld06occupied, -1);
     plat::Engine::get().stepFrames(50);
     EXPECT_TRUE(second->stopForAtc);
     EXPECT_EQ(second->hitTestCounter, 4);
     first->takeoff();
-    EXPECT_EQ(first->flightPhase, "rolling");
+    EXPECT_EQ(first->flightPhase, Phase::rolling);
     ASSERT_TRUE(f.fly(
-        first, [&] { return first->flightPhase == "departed"; }, 400, nullptr));
+        first, [&] { return first->flightPhase == Phase::departed; }, 400, nullptr));
     // The player's new instruction lets the second in; it takes the lock.
     second->takeoff();
     ASSERT_TRUE(f.fly(
         second, [&] { return second->hitTestCounter == 5; }, 400, nullptr, false));
     EXPECT_EQ(f.shift->stands.thld06occupied, second->arrayPos);
     ASSERT_TRUE(f.fly(
-        second, [&] { return second->flightPhase == "departed"; }, 400, nullptr));
+        second, [&] { return second->flightPhase == Phase::departed; }, 400, nullptr));
     EXPECT_EQ(f.shift->stands.thld06occupied, -1);
     EXPECT_EQ(f.main->departures, 2);
 
@@ -242,7 +242,7 @@ TEST(RoutesLevel1, Runway06LockStopsTheSecondDeparture) {
         twelve,
         [&] {
             stops += twelve->stopForAtc;
-            return twelve->flightPhase == "departed";
+            return twelve->flightPhase == Phase::departed;
         },
         3000, nullptr, false));
     EXPECT_EQ(stops, 0);
@@ -256,14 +256,14 @@ TEST(RoutesLevel1, AbortedTakeOffTaxisInLikeAnArrival) {
         int code, apron;
         const char* stand;
         std::optional<int> runway;
-        const char* planAtStand;
+        Plan planAtStand;
         const char* apronPrefix;
         double rollHeading;
     };
-    for (const Case& c : {Case{7, 3, "apron3stand2", 36, "36arrival", "apron3", 360},
-                          Case{4, 2, "apron2stand4", 6, "12arrival", "apron2", 60},
-                          Case{3, 1, "apron1stand3", std::nullopt, "06arrival", "apron1", 60},
-                          Case{5, 2, "apron2stand1", 12, "12arrival", "apron2", 120}}) {
+    for (const Case& c : {Case{7, 3, "apron3stand2", 36, Plan::k36arrival, "apron3", 360},
+                          Case{4, 2, "apron2stand4", 6, Plan::k12arrival, "apron2", 60},
+                          Case{3, 1, "apron1stand3", std::nullopt, Plan::k06arrival, "apron1", 60},
+                          Case{5, 2, "apron2stand1", 12, Plan::k12arrival, "apron2", 120}}) {
         SCOPED_TRACE(c.code);
         Field f;
         Aircraft* a = f.spawn(c.code);
@@ -274,7 +274,7 @@ TEST(RoutesLevel1, AbortedTakeOffTaxisInLikeAnArrival) {
         a->takeoff();
         // Aborted at once, still turning onto the runway.
         ASSERT_TRUE(f.fly(
-            a, [a] { return a->flightPhase == "rolling"; }, 3000, nullptr));
+            a, [a] { return a->flightPhase == Phase::rolling; }, 3000, nullptr));
         a->abortTakeOff();
         ASSERT_TRUE(f.fly(
             a, [a] { return Field::parked(a); }, 6000, nullptr))
@@ -301,13 +301,13 @@ TEST(RoutesLevel1, PauseRestartsTheUnloadingWait) {
     plat::Engine::get().advance(period - 1000);
     f.shift->infoBar->pauseFunction();
     plat::Engine::get().advance(5000);
-    EXPECT_EQ(a->flightPhase, "loading");
+    EXPECT_EQ(a->flightPhase, Phase::loading);
     f.shift->infoBar->pauseFunction();
     plat::Engine::get().advance(period - 100);
-    EXPECT_EQ(a->flightPhase, "loading");
+    EXPECT_EQ(a->flightPhase, Phase::loading);
     plat::Engine::get().advance(200);
-    EXPECT_EQ(a->flightPhase, "requestingTaxi");
-    EXPECT_EQ(a->flightPlan, "36departure");
+    EXPECT_EQ(a->flightPhase, Phase::requestingTaxi);
+    EXPECT_EQ(a->flightPlan, Plan::k36departure);
     EXPECT_EQ(a->hitTestCounter, 0);
     EXPECT_FALSE(a->flight->timerCalled);
     EXPECT_TRUE(f.shift->stands.booked("apron3stand1"));  // kept until it leaves
@@ -326,8 +326,8 @@ TEST(RoutesLevel1, RemovedWhileUnloadingNeverTurnsAround) {
     Aircraft* again = f.spawn(1);
     ASSERT_EQ(again, a);
     plat::Engine::get().advance(60000);
-    EXPECT_NE(a->flightPhase, "requestingTaxi");
-    EXPECT_EQ(a->flightPlan, "06arrival");
+    EXPECT_NE(a->flightPhase, Phase::requestingTaxi);
+    EXPECT_EQ(a->flightPlan, Plan::k06arrival);
 }
 
 // The unloading wait is drawn when the script is set up: 10001..50000 ms.

@@ -55,7 +55,7 @@ struct Field : replay::Field<ParallelShift<West>> {
     // Waits for the taxi request, clears the taxi and flies out.
     bool depart(Aircraft* a, replay::Track* t = nullptr, bool clear = true) {
         if (!fly(
-                a, [a] { return a->flightPhase == "requestingTaxi"; }, 1200, nullptr))
+                a, [a] { return a->flightPhase == Phase::requestingTaxi; }, 1200, nullptr))
             return false;
         a->commenceTaxi(std::nullopt);
         return fly(
@@ -91,8 +91,8 @@ TEST(ParallelRoutes, TurnaroundBecomesTheDepartureOfTheArrivalsRunway) {
     Aircraft* a = f.land(1, 2);  // lands on 04L, crosses 04R
     ASSERT_EQ(a->parkingSpot, "apron2stand3");
     ASSERT_TRUE(f.fly(
-        a, [a] { return a->flightPhase == "requestingTaxi"; }, 1200, nullptr));
-    EXPECT_EQ(a->flightPlan, "04rdeparture");
+        a, [a] { return a->flightPhase == Phase::requestingTaxi; }, 1200, nullptr));
+    EXPECT_EQ(a->flightPlan, Plan::k04rdeparture);
     EXPECT_EQ(a->hitTestCounter, 0);
     EXPECT_EQ(a->speed, 0);
     EXPECT_TRUE(f.shift->stands.booked("apron2stand3"));  // kept until the pushback ends
@@ -115,7 +115,7 @@ TEST(ParallelRoutes, HoldLinesStopWithoutClearance) {
         auto run = [&](auto& f) {
             Aircraft* a = f.land(c.code, c.apron, nullptr, false);
             ASSERT_TRUE(a->stopForAtc);
-            EXPECT_EQ(a->flightPhase, "taxiAndHold");
+            EXPECT_EQ(a->flightPhase, Phase::taxiAndHold);
             EXPECT_NEAR(a->posX, c.x, 3);
             EXPECT_NEAR(a->posY, c.y, 3);
             plat::Engine::get().stepFrames(40);
@@ -139,7 +139,7 @@ void departureHolds(int arrivalCode, int apron, plat::Point hold, plat::Point li
     auto make = [&](Field<West>& f) {
         Aircraft* a = f.land(arrivalCode, apron);
         EXPECT_TRUE(f.fly(
-            a, [a] { return a->flightPhase == "requestingTaxi"; }, 1200, nullptr));
+            a, [a] { return a->flightPhase == Phase::requestingTaxi; }, 1200, nullptr));
         a->commenceTaxi(std::nullopt);
         return a;
     };
@@ -161,7 +161,7 @@ void departureHolds(int arrivalCode, int apron, plat::Point hold, plat::Point li
         EXPECT_NEAR(a->posY, lineUp.y, 16);
         EXPECT_TRUE(a->cantHoldShort);
         a->takeoff();
-        EXPECT_EQ(a->flightPhase, "rolling");
+        EXPECT_EQ(a->flightPhase, Phase::rolling);
     }
     {  // cleared for take-off before the hold line: no stop at all
         Field<West> f;
@@ -204,13 +204,13 @@ void fullApron(int arrivalCode, int apron, int flags, const char* standToFree) {
     // A departure of that apron, standing on `standToFree`.
     // East: the apron-1 flags depart from 04L (code 3); west: from 22L.
     const int depCode = flags == 1 ? 3 : 5;
-    const std::string plan =
-        std::string(West ? "22" : "04") + (depCode == 3 ? "l" : "r") + "departure";
+    const Plan plan =
+        *planNamed(std::string(West ? "22" : "04") + (depCode == 3 ? "l" : "r") + "departure");
     const StandSpec& s = standOf(West, standToFree);
     Aircraft* dep = f.shift->spawn(0);
     dep->apron = apron;
     dep->parkingSpot = standToFree;
-    dep->changeFlightPlan(depCode, s.x, s.y, 0, plan, "requestingTaxi", s.heading, 0, 0, 0);
+    dep->changeFlightPlan(depCode, s.x, s.y, 0, plan, Phase::requestingTaxi, s.heading, 0, 0, 0);
     dep->hitTestCounter = 0;
     dep->commenceTaxi(std::nullopt);
     ASSERT_TRUE(f.fly(
@@ -251,7 +251,7 @@ void fullSmallApron(plat::Point waitAt) {
     EXPECT_EQ(third->hitTestCounter, 11);
 
     ASSERT_TRUE(f.fly(
-        first, [first] { return first->flightPhase == "requestingTaxi"; }, 1200, nullptr));
+        first, [first] { return first->flightPhase == Phase::requestingTaxi; }, 1200, nullptr));
     first->commenceTaxi(std::nullopt);
     ASSERT_TRUE(f.fly(
         first, [first] { return first->hitTestCounter >= 1 + (West ? 0 : 1); }, 600, nullptr));
@@ -274,12 +274,12 @@ TEST(ParallelRoutes, RunwayChangeReinterceptsAndLands) {
     struct Case {
         bool west;
         int code, apron;
-        const char* planAtStand;
+        Plan planAtStand;
         bool crosses;
     };
     for (const Case& c :
-         {Case{false, 1, 2, "04rarrival", false}, Case{false, 2, 1, "04larrival", false},
-          Case{true, 1, 1, "22rarrival", false}, Case{true, 2, 2, "22larrival", false}}) {
+         {Case{false, 1, 2, Plan::k04rarrival, false}, Case{false, 2, 1, Plan::k04larrival, false},
+          Case{true, 1, 1, Plan::k22rarrival, false}, Case{true, 2, 2, Plan::k22larrival, false}}) {
         SCOPED_TRACE(std::string(c.west ? "west" : "east") + " code " + std::to_string(c.code));
         auto run = [&](auto& f) {
             Aircraft* a = f.shift->spawn(c.code);
@@ -293,7 +293,7 @@ TEST(ParallelRoutes, RunwayChangeReinterceptsAndLands) {
             EXPECT_EQ(a->headingAssigned, c.west ? 220 : 40);
             f.fly(
                 a, [a] { return std::decay_t<decltype(f)>::parked(a); }, 6000, &t);
-            ASSERT_EQ(a->flightPhase, "loading");
+            ASSERT_EQ(a->flightPhase, Phase::loading);
             EXPECT_EQ(a->flightPlan, c.planAtStand);
             EXPECT_TRUE(t.holds.empty());
             EXPECT_EQ(f.main->landings, 1);
@@ -392,7 +392,7 @@ TEST(ParallelRoutes, AbortedTakeOffTaxisInLikeALandedArrival) {
             Aircraft* a = f.land(c.code, c.apron);
             ASSERT_TRUE(F::parked(a));
             ASSERT_TRUE(f.fly(
-                a, [a] { return a->flightPhase == "requestingTaxi"; }, 1200, nullptr));
+                a, [a] { return a->flightPhase == Phase::requestingTaxi; }, 1200, nullptr));
             a->commenceTaxi(std::nullopt);
             a->takeoff();
             ASSERT_TRUE(f.fly(
@@ -404,7 +404,7 @@ TEST(ParallelRoutes, AbortedTakeOffTaxisInLikeALandedArrival) {
                     return true;
                 },
                 3000, nullptr));
-            ASSERT_EQ(a->flightPhase, "rolling");
+            ASSERT_EQ(a->flightPhase, Phase::rolling);
             a->abortTakeOff();
             ASSERT_TRUE(f.fly(
                 a, [a] { return F::parked(a); }, 6000, nullptr))

@@ -73,7 +73,7 @@ void RunwayChange::sweep() {
             ASSERT_NE(r.a, nullptr);
             ASSERT_TRUE(r.fly(
                 [&] {
-                    if (r.a->flightPhase != "finalApproach") return true;
+                    if (r.a->flightPhase != Phase::finalApproach) return true;
                     ++offeredFrames;
                     return false;
                 },
@@ -88,7 +88,8 @@ void RunwayChange::sweep() {
             A r(c, speed);
             plat::Engine::get().stepFrames(k);
             if (!changeRunways(r.a)) continue;
-            ASSERT_TRUE(r.fly([&] { return r.a->flightPhase.rfind("taxi", 0) == 0; }, 4000))
+            ASSERT_TRUE(r.fly(
+                [&] { return std::string_view(name(r.a->flightPhase)).starts_with("taxi"); }, 4000))
                 << "at " << r.a->posX << ", " << r.a->posY << " heading " << r.a->heading
                 << " plan " << r.a->flightPlan << " checkpoint " << r.a->hitTestCounter << " phase "
                 << r.a->flightPhase << " altitude " << r.a->altitude;

@@ -88,7 +88,8 @@ TEST_F(ShiftTest, CampaignSetUpPlacesTheInitialFlightsAndTheInfoBar) {
     for (int i = 0; i < 30; ++i)
         EXPECT_EQ(shift->aircraftArray[i]->arrayPos, i);
 
-    const char* plans[] = {"06arrival", "12arrival", "06departure", "12departure", "36departure"};
+    const Plan plans[] = {Plan::k06arrival, Plan::k12arrival, Plan::k06departure,
+                          Plan::k12departure, Plan::k36departure};
     for (int i = 0; i < 5; ++i) {
         EXPECT_TRUE(shift->aircraftArray[i]->active) << i;
         EXPECT_EQ(shift->aircraftArray[i]->flightPlan, plans[i]) << i;
@@ -269,7 +270,7 @@ TEST_F(ShiftTest, ArrivalsComeOnTimeOnTheRightRunways) {
     std::vector<bool> seen(30, false);
     // The flight plans of the aircraft that became active since the last call.
     auto newcomers = [&] {
-        std::vector<std::string> plans;
+        std::vector<Plan> plans;
         for (Aircraft* a : shift->aircraftArray) {
             if (a->active && !seen[a->arrayPos]) plans.push_back(a->flightPlan);
             if (a->active) seen[a->arrayPos] = true;
@@ -277,16 +278,16 @@ TEST_F(ShiftTest, ArrivalsComeOnTimeOnTheRightRunways) {
         return plans;
     };
     newcomers();
-    using Plans = std::vector<std::string>;
+    using Plans = std::vector<Plan>;
     for (int tick = 1; tick <= 8; ++tick) {
         at(tick * 30000 - 1);
         EXPECT_EQ(newcomers(), Plans{}) << tick;
         EXPECT_EQ(shift->timerActionCounter, tick - 1);
         at(tick * 30000);
         // Every 90 s the light traffic comes as well, just before the main tick.
-        Plans expected = tick % 3 == 0 ? Plans{"36arrival"} : Plans{};
+        Plans expected = tick % 3 == 0 ? Plans{Plan::k36arrival} : Plans{};
         if (tick <= 5) {
-            expected.push_back("06arrival");
+            expected.push_back(Plan::k06arrival);
             EXPECT_EQ(newcomers(), expected) << tick;
         } else {
             EXPECT_EQ(newcomers().size(), expected.size() + 1) << tick;
@@ -298,8 +299,8 @@ TEST_F(ShiftTest, ArrivalsComeOnTimeOnTheRightRunways) {
     at(620000);
     int on06 = 0, on12 = 0;
     for (Aircraft* a : shift->aircraftArray) {
-        on06 += a->flightPlan == "06arrival";
-        on12 += a->flightPlan == "12arrival";
+        on06 += a->flightPlan == Plan::k06arrival;
+        on12 += a->flightPlan == Plan::k12arrival;
         EXPECT_NE(a->aircraftType->code, 9);
     }
     EXPECT_GT(on12, 2);
@@ -317,7 +318,7 @@ TEST_F(ShiftTest, LightTrafficWarningComesWithTheFirstSmallAircraftAt90s) {
     Aircraft* head = shift->nextAvailableAircraft.front();
     at(90000);
     EXPECT_TRUE(shows(shift, warning));
-    EXPECT_EQ(head->flightPlan, "36arrival");
+    EXPECT_EQ(head->flightPlan, Plan::k36arrival);
     EXPECT_TRUE(head->active);
 }
 

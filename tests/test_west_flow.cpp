@@ -51,14 +51,14 @@ TEST_F(WestShift, SetUpPlacesThreeFlightsAndNoSmallAircraftBefore80s) {
     Aircraft* arr = shift->aircraftArray[0];
     Aircraft* south = shift->aircraftArray[1];
     Aircraft* west = shift->aircraftArray[2];
-    EXPECT_EQ(arr->flightPlan, "24arrival");
-    EXPECT_EQ(arr->flightPhase, "finalApproach");
+    EXPECT_EQ(arr->flightPlan, Plan::k24arrival);
+    EXPECT_EQ(arr->flightPhase, Phase::finalApproach);
     EXPECT_EQ(arr->referenceToRunway, "30");
-    EXPECT_EQ(south->flightPlan, "30departure");
-    EXPECT_EQ(south->flightPhase, "requestingTaxi");
+    EXPECT_EQ(south->flightPlan, Plan::k30departure);
+    EXPECT_EQ(south->flightPhase, Phase::requestingTaxi);
     EXPECT_EQ(south->parkingSpot, "apron1stand3");
     EXPECT_EQ(south->apron, 1);
-    EXPECT_EQ(west->flightPlan, "24departure");
+    EXPECT_EQ(west->flightPlan, Plan::k24departure);
     EXPECT_EQ(west->parkingSpot, "apron2stand2");
     EXPECT_EQ(west->apron, 2);
     for (int i = 3; i < 30; ++i)
@@ -74,7 +74,7 @@ TEST_F(WestShift, SetUpPlacesThreeFlightsAndNoSmallAircraftBefore80s) {
     main_->paused = true;  // timers run on, nothing moves
     auto smallOnes = [&] {
         return std::count_if(shift->aircraftArray.begin(), shift->aircraftArray.end(),
-                             [](Aircraft* a) { return a->flightPlan == "18arrival"; });
+                             [](Aircraft* a) { return a->flightPlan == Plan::k18arrival; });
     };
     at(79999);
     EXPECT_EQ(smallOnes(), 0);
@@ -84,7 +84,7 @@ TEST_F(WestShift, SetUpPlacesThreeFlightsAndNoSmallAircraftBefore80s) {
 }
 
 TEST_F(WestShift, EveryMainTickFromTheFirstDrawsEitherRunway) {
-    std::set<std::string> firstPlans;
+    std::set<Plan> firstPlans;
     for (int seed = 1; seed <= 12; ++seed) {
         Engine::get().resetForTests();
         plat::seedRandom(seed);
@@ -95,9 +95,9 @@ TEST_F(WestShift, EveryMainTickFromTheFirstDrawsEitherRunway) {
         ASSERT_EQ(shift->timerActionCounter, 1);
         Aircraft* a = shift->aircraftArray[3];
         firstPlans.insert(a->flightPlan);
-        EXPECT_EQ(a->apron, a->flightPlan == "24arrival" ? 1 : 2);
+        EXPECT_EQ(a->apron, a->flightPlan == Plan::k24arrival ? 1 : 2);
     }
-    EXPECT_EQ(firstPlans, (std::set<std::string>{"24arrival", "30arrival"}));
+    EXPECT_EQ(firstPlans, (std::set<Plan>{Plan::k24arrival, Plan::k30arrival}));
 }
 
 TEST_F(WestShift, CampaignScheduleFromLevel6EndsInGameOver) {
@@ -249,7 +249,7 @@ bool fly(Aircraft* a, const std::function<bool()>& done, int limit, bool clear =
     for (int i = 0; i < limit; ++i) {
         if (done()) return true;
         if (clear && a->stopForAtc) {
-            if (a->flightPhase == "taxiAndHold")
+            if (a->flightPhase == Phase::taxiAndHold)
                 a->crossRunway();
             else
                 a->takeoff();
@@ -260,8 +260,8 @@ bool fly(Aircraft* a, const std::function<bool()>& done, int limit, bool clear =
     return done();
 }
 
-int runwayOf(const std::string& plan) {
-    return std::stoi(plan.substr(0, 2));
+int runwayOf(Plan plan) {
+    return std::stoi(std::string(name(plan)).substr(0, 2));
 }
 
 // The departures spawned at set-up leave from their stands like the others.
@@ -286,7 +286,7 @@ TEST(WestRoutes, RunwayTwentyFourDepartureCrossesThirty) {
     a->parkingSpot = "apron2stand2";
     f.shift->stands.setBooked("apron2stand2", true);
     a->commenceTaxi(24);
-    EXPECT_EQ(a->flightPhase, "taxiAndHold");  // while still pushing back
+    EXPECT_EQ(a->flightPhase, Phase::taxiAndHold);  // while still pushing back
     ASSERT_TRUE(fly(
         a, [a] { return a->hitTestCounter == 1; }, 2000, false));
     EXPECT_EQ(a->referenceToRunway, "30");
@@ -299,10 +299,10 @@ TEST(WestRoutes, RunwayTwentyFourDepartureCrossesThirty) {
     Engine::get().stepFrames(100);
     EXPECT_TRUE(a->stopForAtc);
     a->crossRunway();
-    EXPECT_EQ(a->flightPhase, "taxiOut");
+    EXPECT_EQ(a->flightPhase, Phase::taxiOut);
     EXPECT_EQ(a->referenceToRunway, "24");
     ASSERT_TRUE(fly(
-        a, [a] { return a->flightPhase == "taxiing"; }, 100, false));
+        a, [a] { return a->flightPhase == Phase::taxiing; }, 100, false));
     // Line-up clearance only: through the hold line, stopped at the line-up point.
     a->lineUp();
     ASSERT_TRUE(fly(
@@ -310,9 +310,9 @@ TEST(WestRoutes, RunwayTwentyFourDepartureCrossesThirty) {
     EXPECT_EQ(a->hitTestCounter, 9);
     EXPECT_TRUE(a->cantHoldShort);
     a->takeoff();
-    EXPECT_EQ(a->flightPhase, "rolling");
+    EXPECT_EQ(a->flightPhase, Phase::rolling);
     ASSERT_TRUE(fly(
-        a, [a] { return a->flightPhase == "departed"; }, 2000, false));
+        a, [a] { return a->flightPhase == Phase::departed; }, 2000, false));
 
     // Cleared to cross during the pushback: no stop at the crossing hold line;
     // a hold-short while crossing withdraws it again.
@@ -324,7 +324,7 @@ TEST(WestRoutes, RunwayTwentyFourDepartureCrossesThirty) {
         b->crossRunway();
         if (holdAgain) {
             b->holdShort();
-            EXPECT_EQ(b->flightPhase, "taxiAndHold");
+            EXPECT_EQ(b->flightPhase, Phase::taxiAndHold);
             EXPECT_EQ(b->referenceToRunway, "30");
         }
         int stops = 0;
@@ -370,8 +370,8 @@ TEST(WestRoutes, FullApronsHoldTheArrivalUntilADepartureLeaves) {
         Aircraft* dep = f.spawn(c.apron == 1 ? 5 : 1);
         const StandSpec& s = parkedOn(crossingWestStands(), c.depStand);
         dep->changeFlightPlan(c.departureCode, s.x, s.y, 0,
-                              c.departureCode == 5 ? "30departure" : "18departure",
-                              "requestingTaxi", s.heading, 0, 0, 0);
+                              c.departureCode == 5 ? Plan::k30departure : Plan::k18departure,
+                              Phase::requestingTaxi, s.heading, 0, 0, 0);
         dep->hitTestCounter = 0;
         dep->apron = c.apron;
         dep->parkingSpot = c.depStand;
@@ -390,12 +390,12 @@ TEST(WestRoutes, AbortedTakeOffTaxisInLikeALandedArrival) {
     struct Case {
         int code;
         const char* stand;
-        const char* planAtStand;
+        Plan planAtStand;
         const char* apronPrefix;
         int exitIndex;
     };
-    for (const Case& c : {Case{3, "apron2stand2", "24arrival", "apron1", 5},
-                          Case{5, "apron1stand3", "30arrival", "apron2", 5}}) {
+    for (const Case& c : {Case{3, "apron2stand2", Plan::k24arrival, "apron1", 5},
+                          Case{5, "apron1stand3", Plan::k30arrival, "apron2", 5}}) {
         SCOPED_TRACE(c.code);
         Field f;
         Aircraft* a = f.spawn(c.code);
@@ -405,10 +405,10 @@ TEST(WestRoutes, AbortedTakeOffTaxisInLikeALandedArrival) {
         a->crossRunway();
         a->takeoff();
         ASSERT_TRUE(fly(
-            a, [a] { return a->flightPhase == "rolling"; }, 3000));
+            a, [a] { return a->flightPhase == Phase::rolling; }, 3000));
         a->abortTakeOff();
         EXPECT_EQ(a->hitTestCounter, c.exitIndex);
-        EXPECT_EQ(a->flightPhase, "committedToLand");
+        EXPECT_EQ(a->flightPhase, Phase::committedToLand);
         ASSERT_TRUE(fly(
             a, [a] { return Field::parked(a); }, 6000))
             << a->posX << ", " << a->posY << " checkpoint " << a->hitTestCounter;
@@ -420,13 +420,13 @@ TEST(WestRoutes, AbortedTakeOffTaxisInLikeALandedArrival) {
     Field f;
     Aircraft* a = f.spawn(6);
     ASSERT_TRUE(fly(
-        a, [a] { return a->flightPhase == "requestingTaxi"; }, 8000));
+        a, [a] { return a->flightPhase == Phase::requestingTaxi; }, 8000));
     a->commenceTaxi(18);
     a->takeoff();
     ASSERT_TRUE(fly(
-        a, [a] { return a->flightPhase == "rolling"; }, 3000));
+        a, [a] { return a->flightPhase == Phase::rolling; }, 3000));
     a->abortTakeOff();
-    EXPECT_EQ(a->flightPlan, "18arrival");
+    EXPECT_EQ(a->flightPlan, Plan::k18arrival);
     EXPECT_EQ(a->hitTestCounter, 6);
     EXPECT_EQ(a->speed, 0.006);
     ASSERT_TRUE(fly(
@@ -447,7 +447,7 @@ TEST(WestRoutes, RunwayChangeLeadsOntoTheOtherFinalAndLands) {
         {1,
          {680, 460},
          "breakOffFrom24",
-         {{"breakOffFrom24", {254, 363}, true, 270, "joinBaseFor30", 0, "30arrival"},
+         {{"breakOffFrom24", {254, 363}, true, 270, "joinBaseFor30", 0, Plan::k30arrival},
           {"joinBaseFor30", {391, 284}, true, 300, "baseFor30", 200},
           {"baseFor30", {359, 343}, true, 300, "establishingFinal30", 300}},
          310,
@@ -456,7 +456,7 @@ TEST(WestRoutes, RunwayChangeLeadsOntoTheOtherFinalAndLands) {
         {2,
          {680, 269},
          "breakOffFrom30",
-         {{"breakOffFrom30", {254, 363}, false, 270, "joinBaseFor24", 0, "24arrival"},
+         {{"breakOffFrom30", {254, 363}, false, 270, "joinBaseFor24", 0, Plan::k24arrival},
           {"joinBaseFor24", {404, 440}, false, 240, "baseFor24", 340},
           {"baseFor24", {364, 381}, false, 240, "establishingFinal24", 240}},
          317,
@@ -533,17 +533,17 @@ TEST(WestAircraft, TaxiHoldAndCrossRules) {
     Field f;
     Aircraft* south = f.spawn(5);
     south->commenceTaxi(30);
-    EXPECT_EQ(south->flightPhase, "taxiing");
+    EXPECT_EQ(south->flightPhase, Phase::taxiing);
     EXPECT_EQ(south->speed, 0.003);
-    for (const char* phase : {"liningUp", "clearedForTakeoff"}) {
+    for (Phase phase : {Phase::liningUp, Phase::clearedForTakeoff}) {
         south->flightPhase = phase;
         south->lineUpClearanceGiven = south->takeoffClearanceGiven = true;
         south->holdShort();
-        EXPECT_EQ(south->flightPhase, "taxiing");
+        EXPECT_EQ(south->flightPhase, Phase::taxiing);
         EXPECT_FALSE(south->lineUpClearanceGiven || south->takeoffClearanceGiven);
     }
     south->commenceTaxi(99);  // unknown runway keeps the plan
-    EXPECT_EQ(south->flightPlan, "30departure");
+    EXPECT_EQ(south->flightPlan, Plan::k30departure);
 
     // Taxi requests are spoken from the third on.
     f.main->numTimesTaxiSymbolShown = 1;
@@ -599,7 +599,7 @@ TEST_F(WestPanel, InitialDeparturesReadBackTheirOwnRunway) {
     Aircraft* west = shift->aircraftArray[2];
     EXPECT_EQ(shown(open(south)), "REQUESTING TAXI | 1:TAXI TO RUNWAY 30=commenceTaxi30");
     panelOf(south)->button1Clicked();
-    EXPECT_EQ(south->flightPlan, "30departure");
+    EXPECT_EQ(south->flightPlan, Plan::k30departure);
     EXPECT_TRUE(queuedFrom(south, "S_runway30"));
     EXPECT_TRUE(queuedFrom(south, "S_taxiingTo"));
     sounds->voiceArray.clear();
@@ -611,12 +611,12 @@ TEST_F(WestPanel, InitialDeparturesReadBackTheirOwnRunway) {
     // Waiting to cross from the first moment, still pushing back.
     EXPECT_EQ(shown(open(west)), "HOLDING SHORT OF RUNWAY 30 | 1:CROSS RUNWAY 30=crossRunway");
     panelOf(west)->button1Clicked();
-    EXPECT_EQ(west->flightPhase, "taxiOut");
+    EXPECT_EQ(west->flightPhase, Phase::taxiOut);
     Engine::get().stepFrames(10);
     EXPECT_EQ(shown(open(west)), "CROSSING RUNWAY 30 | 1:HOLD SHORT RUNWAY 30=holdShort");
     sounds->voiceArray.clear();
     panelOf(west)->button1Clicked();
-    EXPECT_EQ(west->flightPhase, "taxiAndHold");
+    EXPECT_EQ(west->flightPhase, Phase::taxiAndHold);
     EXPECT_TRUE(queuedFrom(west, "S_willHoldShort"));
     EXPECT_TRUE(queuedFrom(west, "S_runway30"));
 }
@@ -642,34 +642,35 @@ TEST_F(WestPanel, DecisionTable) {
          "CHANGING RUNWAYS | SLOWER | FASTER | 360 LEFT | 360 RIGHT"},
         {[a] {
              a->changingRunwayStatus = "normal";
-             a->flightPlan = "18arrival";
+             a->flightPlan = Plan::k18arrival;
          },
          "LANDING RUNWAY 18 | SLOWER | FASTER | 360 LEFT | 360 RIGHT"},
         {[a] {
-             a->flightPlan = "24arrival";
-             a->flightPhase = "committedToLand";
+             a->flightPlan = Plan::k24arrival;
+             a->flightPhase = Phase::committedToLand;
          },
          "LANDING RUNWAY 24 | 2:GO AROUND!=goAround | SLOWER | FASTER"},
         {[a] { a->altitude = 0; }, "LANDING RUNWAY 24 v"},
-        {[a] { a->flightPhase = "taxiInCrossed"; }, "TAXIING TO GATE v"},
+        {[a] { a->flightPhase = Phase::taxiInCrossed; }, "TAXIING TO GATE v"},
         {[a] { a->stopForTraffic = 5; }, "TAXIING TO GATE v | 3:CONTINUE TAXIING=continueTaxiing^"},
         {[a] {
-             a->flightPlan = "24departure";
-             a->flightPhase = "taxiOut";
+             a->flightPlan = Plan::k24departure;
+             a->flightPhase = Phase::taxiOut;
          },
          "CROSSING RUNWAY 30 | 1:HOLD SHORT RUNWAY 30=holdShort | 3:CONTINUE "
          "TAXIING=continueTaxiing"},
         {[a] {
              a->stopForTraffic = -1;
-             a->flightPhase = "liningUp";
+             a->flightPhase = Phase::liningUp;
              a->cantHoldShort = true;
          },
          "WILL LINE UP ON RUNWAY | 1:CLEARED FOR TAKEOFF=clearedForTakeoff"},
-        {[a] { a->flightPhase = "rolling"; }, "ON TAKEOFF ROLL v | 1:ABORT TAKEOFF=abortTakeOff"},
-        {[a] { a->flightPhase = "departed"; }, "DEPARTING | LEFT | RIGHT"},
+        {[a] { a->flightPhase = Phase::rolling; },
+         "ON TAKEOFF ROLL v | 1:ABORT TAKEOFF=abortTakeOff"},
+        {[a] { a->flightPhase = Phase::departed; }, "DEPARTING | LEFT | RIGHT"},
         {[a] {
-             a->flightPlan = "06departure";
-             a->flightPhase = "requestingTaxi";
+             a->flightPlan = Plan::k06departure;
+             a->flightPhase = Phase::requestingTaxi;
          },
          ""},
     };
@@ -695,10 +696,10 @@ TEST_F(WestPanel, ChangeRunwaysReadsBackTheNewRunwayAndGoesAroundOnceCommitted) 
     Aircraft* b = shift->spawn(2);
     Engine::get().stepFrames(2);
     ControlPanel* cp = open(b);
-    b->flightPhase = "committedToLand";  // committed while the panel stayed open
+    b->flightPhase = Phase::committedToLand;  // committed while the panel stayed open
     const int score = shift->_score;
     cp->button3Clicked();
-    EXPECT_EQ(b->flightPlan, "goAround");
+    EXPECT_EQ(b->flightPlan, Plan::goAround);
     EXPECT_EQ(shift->_score, score - 1000);
     EXPECT_TRUE(queuedFrom(b, "S_goingAround"));
     EXPECT_FALSE(queuedInAnyVoice("S_willLand"));

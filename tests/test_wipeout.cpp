@@ -100,7 +100,7 @@ TEST(Wipeout, OnMainTickTwoSparesTheInitialDeparture) {
     EXPECT_NEAR(c.at.y, 473, 15);
     EXPECT_TRUE(c.setOff.empty()) << c.setOff.front();
     EXPECT_TRUE(departure->active);
-    EXPECT_EQ(departure->flightPhase, "requestingTaxi");
+    EXPECT_EQ(departure->flightPhase, Phase::requestingTaxi);
     EXPECT_EQ(departure->parkingSpot, "apron1stand3");
 
     // However the flights in play end, no stand stays booked.

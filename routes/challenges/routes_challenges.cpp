@@ -152,7 +152,7 @@ void Arrival06_Challenges::build(Table& t) {
                                    return;
                                }
                                a.implementFlightPlan(6, std::nullopt, std::nullopt, 0.006, 180.0,
-                                                     std::string("taxiAndHold"));
+                                                     Phase::taxiAndHold);
                                s.gp->incrementLandings();
                            },
                            true};
@@ -162,9 +162,9 @@ void Arrival06_Challenges::build(Table& t) {
                                      return;
                                  }
                                  Aircraft* a = s.p;
-                                 a->changeFlightPlan(2, a->posX, a->posY, 0.006, "12arrival",
-                                                     "taxiInCrossed", a->heading, a->altitude, 0,
-                                                     0);
+                                 a->changeFlightPlan(2, a->posX, a->posY, 0.006, Plan::k12arrival,
+                                                     Phase::taxiInCrossed, a->heading, a->altitude,
+                                                     0, 0);
                                  a->hitTestCounter = 12;
                              },
                              true};
@@ -197,7 +197,7 @@ void Arrival12_Challenges::build(Table& t) {
          first({keepRunwayHeading(120)}, point(714, 397)),
          {fly({.speed = 0.006, .heading = 240}), countLanding(), leaveRunway(12)},
          6},
-        {8, point(627, 378), {fly({.phase = "taxiInCrossed"}), overflow}, 9},
+        {8, point(627, 378), {fly({.phase = Phase::taxiInCrossed}), overflow}, 9},
         // The overflow spot; row 10 (a hold line no path reaches) never passes there.
         {30, point(536, 326), {fly({.speed = 0.0})}, 10},
     });

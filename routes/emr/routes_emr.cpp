@@ -141,7 +141,7 @@ void Arrival06_Emr_Fire::build(Table& t) {
         {1, unconditional(), {changeRunway()}, kByAction},
         {2,
          point(403, 511),
-         {fly({.speed = &Aircraft::rememberSpeed, .phase = "committedToLand"}), landingSound(),
+         {fly({.speed = &Aircraft::rememberSpeed, .phase = Phase::committedToLand}), landingSound(),
           say("neutral", "\nAll runways are closed until this situation resolves itself.")},
          3},  // approach gate
         {3, point(624, 380), {fly({.speed = 0.7}), callRescue}, 4},
@@ -154,21 +154,24 @@ void Arrival06_Emr_Fire::build(Table& t) {
         // Runway exit; the west-apron path leaves from here at once.
         {6,
          first({runwayRefNow("12"), jumpIfApron(2, 18)}, point(720, 326)),
-         {fly({.speed = 0.006, .heading = 180, .phase = "taxiAndHold"}), countLanding()},
+         {fly({.speed = 0.006, .heading = 180, .phase = Phase::taxiAndHold}), countLanding()},
          7},
         {7, point(720, 383), {holdForCrossing()}, 8},  // hold short of 12
-        {8, point(719, 398), {fly({.heading = 240, .phase = "taxiInCrossed"})}, 9},
+        {8, point(719, 398), {fly({.heading = 240, .phase = Phase::taxiInCrossed})}, 9},
         {9, point(671, 425), {setIndex(10), as(&ArrivalScript::parkOnApron1, 10)}, kByAction},
     });
     t.set(southStandLegs(10));  // 10 to 17
     t.set({
         {18,
          point(720, 326),
-         {fly({.speed = 0.006, .heading = 300, .phase = "taxiAndHold"}), countLanding()},
+         {fly({.speed = 0.006, .heading = 300, .phase = Phase::taxiAndHold}), countLanding()},
          19},
         {19, point(681, 310), {fly({.heading = 240})}, 20},
         {20, point(636, 341), {holdForCrossing()}, 21},  // hold short of 12
-        {21, point(632, 344), {switchTo(2, 0.006, "12arrival", "taxiInCrossed", 12)}, kByAction},
+        {21,
+         point(632, 344),
+         {switchTo(2, 0.006, Plan::k12arrival, Phase::taxiInCrossed, 12)},
+         kByAction},
     });
 }
 
@@ -198,7 +201,8 @@ void Arrival06_Emr_Wipeout::build(Table& t) {
         {1, unconditional(), {changeRunway()}, kByAction},
         {2,
          point(403, 511),
-         {fly({.speed = &Aircraft::rememberSpeed, .phase = "committedToLand"}), landingSound()},
+         {fly({.speed = &Aircraft::rememberSpeed, .phase = Phase::committedToLand}),
+          landingSound()},
          3},  // approach gate
         {3, point(565, 415), {fly({.speed = 0.025, .heading = 40}), veerOff}, 4},
         {4, point(569, 409), {fly({.heading = 120}), crashProof}, 5},
@@ -223,8 +227,8 @@ void Arrival36_Emr_New::build(Table& t) {
                             a.normalSpeed = a.normalSpeed * 1.3;
                             a.speed = a.normalSpeed;
                             a.altitudeChangeEnabled = true;
-                            a.flightPhase = "departed";
-                            a.flightPlan = "36departure";
+                            a.flightPhase = Phase::departed;
+                            a.flightPlan = Plan::k36departure;
                             if (a.panelIsOpen()) a.controlPanel()->refreshPanel();
                             a.elapsedTime = static_cast<double>(plat::now()) - a.startTime;
                             a.setScore();

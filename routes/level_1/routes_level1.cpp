@@ -25,17 +25,18 @@ void Arrival06::build(Table& t) {
         {1, unconditional(), {changeRunway()}, kByAction},
         {2,
          point(403, 511),
-         {fly({.speed = &Aircraft::rememberSpeed, .phase = "committedToLand"}), landingSound()},
+         {fly({.speed = &Aircraft::rememberSpeed, .phase = Phase::committedToLand}),
+          landingSound()},
          3},  // approach gate
         {3, point(646, 368), {fly({.x = 632.4, .y = 377.5, .speed = 0.7})}, 4},
         {4, point(680, 349), {fly({.speed = 0.7})}, 5},
         // Runway exit; the west-apron path leaves from here at once.
         {5,
          first({keepRunwayHeading(60), runwayRefNow("12"), jumpIfApron(2, 17)}, point(720, 326)),
-         {fly({.speed = 0.006, .heading = 180, .phase = "taxiAndHold"}), countLanding()},
+         {fly({.speed = 0.006, .heading = 180, .phase = Phase::taxiAndHold}), countLanding()},
          6},
         {6, point(720, 383), {holdForCrossing()}, 7},  // hold short of 12
-        {7, point(719, 398), {fly({.heading = 240, .phase = "taxiInCrossed"})}, 8},
+        {7, point(719, 398), {fly({.heading = 240, .phase = Phase::taxiInCrossed})}, 8},
         {8, point(671, 425), {setIndex(9), as(&ArrivalScript::parkOnApron1, 9)}, kByAction},
     });
     t.set(southStandLegs(9));  // 9 to 16
@@ -43,11 +44,14 @@ void Arrival06::build(Table& t) {
     t.set({
         {17,
          point(720, 326),
-         {fly({.speed = 0.006, .heading = 300, .phase = "taxiAndHold"}), countLanding()},
+         {fly({.speed = 0.006, .heading = 300, .phase = Phase::taxiAndHold}), countLanding()},
          18},
         {18, point(681, 310), {fly({.heading = 240})}, 19},
         {19, point(636, 341), {holdForCrossing()}, 20},  // hold short of 12
-        {20, point(632, 344), {switchTo(2, 0.006, "12arrival", "taxiInCrossed", 12)}, kByAction},
+        {20,
+         point(632, 344),
+         {switchTo(2, 0.006, Plan::k12arrival, Phase::taxiInCrossed, 12)},
+         kByAction},
     });
 }
 
@@ -56,7 +60,8 @@ void Arrival12::build(Table& t) {
         {1, unconditional(), {changeRunway()}, kByAction},
         {2,
          point(377, 203),
-         {fly({.speed = &Aircraft::rememberSpeed, .phase = "committedToLand"}), landingSound()},
+         {fly({.speed = &Aircraft::rememberSpeed, .phase = Phase::committedToLand}),
+          landingSound()},
          3},  // approach gate
         {3, point(640, 355), {fly({.x = 626.2, .y = 347, .speed = 0.7})}, 4},
         {4, point(673, 373), {fly({.speed = 0.7})}, 5},
@@ -66,15 +71,15 @@ void Arrival12::build(Table& t) {
          6},
         // The south apron lies ahead without a crossing.
         {6,
-         first({runwayRefNow("06"), jumpIfApron(1, 21, {.phase = "taxiInCrossed"})},
+         first({runwayRefNow("06"), jumpIfApron(1, 21, {.phase = Phase::taxiInCrossed})},
                point(675, 420)),
-         {fly({.heading = 300, .phase = "taxiAndHold"})},
+         {fly({.heading = 300, .phase = Phase::taxiAndHold})},
          7},
         {7, point(636, 384), {holdForCrossing()}, 8},  // hold short of 06
-        {8, point(627, 378), {fly({.phase = "taxiInCrossed"})}, 9},
+        {8, point(627, 378), {fly({.phase = Phase::taxiInCrossed})}, 9},
         {9, point(591, 359), {fly({.heading = 240})}, 12},
         {10, point(638, 340), {holdForCrossing()}, 11},  // hold short of 12
-        {11, point(632, 344), {fly({.phase = "taxiInCrossed"})}, 12},
+        {11, point(632, 344), {fly({.phase = Phase::taxiInCrossed})}, 12},
         {12, point(537, 398), {setIndex(13), as(&ArrivalScript::parkOnApron2, 13)}, kByAction},
     });
     t.set(westStandLegs(13));  // 13 to 20
@@ -107,7 +112,7 @@ void Arrival36::build(Table& t) {
          3},  // final turn
         {3,
          point(762, 472),
-         {fly({.x = 762, .speed = &Aircraft::rememberSpeed, .phase = "committedToLand"})},
+         {fly({.x = 762, .speed = &Aircraft::rememberSpeed, .phase = Phase::committedToLand})},
          4},
         {4, point(762, 312), {fly({.speed = 0.01})}, 5},
         {5, point(762, 267), {fly({.speed = 0.006})}, 6},
@@ -115,7 +120,7 @@ void Arrival36::build(Table& t) {
          first({keepRunwayHeading(360)}, point(762, 225)),
          {fly({.speed = 0.004, .heading = 120}), countLanding()},
          7},
-        {7, point(801, 246), {fly({.heading = 180, .phase = "taxiInCrossed"})}, 8},
+        {7, point(801, 246), {fly({.heading = 180, .phase = Phase::taxiInCrossed})}, 8},
         {8, point(789, 281), {setIndex(9), as(&ArrivalScript::parkApron3, 9)}, kByAction},
     });
     t.set(smallStandLegs(9));  // 9 to 16

@@ -90,13 +90,14 @@ void Arrival24::build(Table& t) {
         {1, unconditional(), {changeRunway()}, kByAction},
         {2,
          point(470, 239),
-         {fly({.speed = &Aircraft::rememberSpeed, .phase = "committedToLand"}), landingSound()},
+         {fly({.speed = &Aircraft::rememberSpeed, .phase = Phase::committedToLand}),
+          landingSound()},
          3},  // approach gate
         {3, point(199, 396), {fly({.x = 213, .y = 388, .speed = 0.7})}, 4},
         {4, point(148, 425), {fly({.speed = 0.7})}, 5},
         {5,
          first({keepRunwayHeading(240)}, point(110, 447)),
-         {fly({.speed = 0.006, .heading = 113, .phase = "taxiInCrossed"}), countLanding()},
+         {fly({.speed = 0.006, .heading = 113, .phase = Phase::taxiInCrossed}), countLanding()},
          6},  // runway exit
         {6, point(189, 478), {fly({.heading = 60})}, 7},
         {7, point(184, 473), {parkJetOn(1, 8)}, kByAction},
@@ -110,13 +111,14 @@ void Arrival30::build(Table& t) {
         {1, unconditional(), {changeRunway()}, kByAction},
         {2,
          point(470, 486),
-         {fly({.speed = &Aircraft::rememberSpeed, .phase = "committedToLand"}), landingSound()},
+         {fly({.speed = &Aircraft::rememberSpeed, .phase = Phase::committedToLand}),
+          landingSound()},
          3},  // approach gate
         {3, point(197, 330), {fly({.x = 211.2, .y = 337.1, .speed = 0.7})}, 4},
         {4, point(122, 286), {fly({.speed = 0.7})}, 5},
         {5,
          first({keepRunwayHeading(300)}, point(88, 266)),
-         {fly({.speed = 0.006, .heading = 170, .phase = "taxiInCrossed"}), countLanding()},
+         {fly({.speed = 0.006, .heading = 170, .phase = Phase::taxiInCrossed}), countLanding()},
          6},  // runway exit
         {6, point(91, 311), {parkJetOn(2, 7)}, kByAction},
     });
@@ -132,7 +134,7 @@ void Arrival18::build(Table& t) {
          3},  // final turn
         {3,
          point(362, 147),
-         {fly({.x = 362, .speed = &Aircraft::rememberSpeed, .phase = "committedToLand"})},
+         {fly({.x = 362, .speed = &Aircraft::rememberSpeed, .phase = Phase::committedToLand})},
          4},  // approach gate
         {4, point(362, 310), {fly({.speed = 0.01})}, 5},
         {5, point(362, 349), {fly({.speed = 0.006})}, 6},
@@ -140,7 +142,7 @@ void Arrival18::build(Table& t) {
          first({keepRunwayHeading(180)}, point(362, 388)),
          {fly({.speed = 0.004, .heading = 60}), countLanding()},
          7},
-        {7, point(401, 363), {fly({.heading = 360, .phase = "taxiInCrossed"})}, 8},
+        {7, point(401, 363), {fly({.heading = 360, .phase = Phase::taxiInCrossed})}, 8},
         {8, point(389, 340), {setIndex(9), as(&WestArrival::parkSmall)}, kByAction},
     });
     t.set(smallStandLeg(9, 324));   // stand 2: 9 to 12
@@ -179,7 +181,7 @@ void Departure24::build(Table& t) {
         {1, headingIs(170), {fly({.speed = 0.006})}, 2},
         {2, point(106, 416), {fly({.heading = 60})}, 3},
         {3, point(215, 354), {holdForCrossing()}, 4},  // hold short of 30
-        {4, point(218, 352), {fly({.phase = "taxiing"})}, 5},
+        {4, point(218, 352), {fly({.phase = Phase::taxiing})}, 5},
         {5, point(301, 306), {fly({.heading = 113})}, 6},
         {6, pointApart(307, 321, 306, 320), {holdForLineUp()}, 7},  // hold short of 24
         {7, pointApart(318, 327, 319, 328), {runwayEntry(240)}, 8},

@@ -37,21 +37,21 @@ class Arrival24 : public WestArrival {
   protected:
     void build(route::Table& t) override;
     int startIndex() const override { return 2; }
-    Turnaround departure() const override { return {"", 5, "30departure", "right"}; }
+    Turnaround departure() const override { return {"", 5, Plan::k30departure, "right"}; }
 };
 
 class Arrival30 : public WestArrival {
   protected:
     void build(route::Table& t) override;
     int startIndex() const override { return 2; }
-    Turnaround departure() const override { return {"", 3, "24departure", "right"}; }
+    Turnaround departure() const override { return {"", 3, Plan::k24departure, "right"}; }
 };
 
 class Arrival18 : public WestArrival {
   protected:
     void build(route::Table& t) override;
     int startIndex() const override { return 0; }
-    Turnaround departure() const override { return {"", 7, "18departure", "right"}; }
+    Turnaround departure() const override { return {"", 7, Plan::k18departure, "right"}; }
 };
 
 class Departure24 : public DepartureScript {

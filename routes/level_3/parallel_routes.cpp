@@ -61,10 +61,11 @@ Op parkSmallOn() {
 }
 
 Row approachGate(double x, double y) {
-    return {2,
-            point(x, y),
-            {fly({.speed = &Aircraft::rememberSpeed, .phase = "committedToLand"}), landingSound()},
-            3};
+    return {
+        2,
+        point(x, y),
+        {fly({.speed = &Aircraft::rememberSpeed, .phase = Phase::committedToLand}), landingSound()},
+        3};
 }
 
 Op handOver(int apron) {

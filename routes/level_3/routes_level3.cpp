@@ -29,8 +29,8 @@ void Arrival04l::build(Table& t) {
         {4, point(642, 210), {fly({.speed = 0.7})}, 5},
         {5,
          first({backOntoExit(208, 633, 220)}, point(647, 205)),
-         {byApron(1, {.speed = 0.006, .heading = 355, .phase = "taxiInCrossed"}, 6,
-                  {.speed = 0.006, .heading = 93, .phase = "taxiAndHold"}, 24),
+         {byApron(1, {.speed = 0.006, .heading = 355, .phase = Phase::taxiInCrossed}, 6,
+                  {.speed = 0.006, .heading = 93, .phase = Phase::taxiAndHold}, 24),
           countLanding()},
          kByAction},  // runway exit
         {6, point(632, 184), {fly({.heading = 220})}, 7},
@@ -39,7 +39,7 @@ void Arrival04l::build(Table& t) {
     t.set(turnInStands(8, kTurnIn, 310, bearingBelow(465, 316, 220)));  // 8 to 19
     t.set({
         {24, point(676, 218), {holdForCrossing()}, 25},  // hold short of 04R
-        {25, point(684, 219), {fly({.phase = "taxiInCrossed"})}, 26},
+        {25, point(684, 219), {fly({.phase = Phase::taxiInCrossed})}, 26},
         {26, point(719, 221), {handOver(2)}, kByAction},
     });
 }
@@ -57,7 +57,7 @@ void Arrival04r::build(Table& t) {
         {4, point(673, 240), {fly({.speed = 0.7})}, 5},
         {5,
          point(721, 181),
-         {fly({.speed = 0.006, .heading = 175, .phase = "taxiInCrossed"}), countLanding()},
+         {fly({.speed = 0.006, .heading = 175, .phase = Phase::taxiInCrossed}), countLanding()},
          6},  // runway exit
         {6, point(727, 227), {fly({.heading = 220})}, 7},
         {7, point(701, 247), {parkJetOn(2)}, kByAction},  // stand assignment
@@ -66,11 +66,11 @@ void Arrival04r::build(Table& t) {
     t.set({
         {24,
          point(653, 263),
-         {fly({.speed = 0.01, .heading = 352, .phase = "taxiAndHold"}), countLanding()},
+         {fly({.speed = 0.01, .heading = 352, .phase = Phase::taxiAndHold}), countLanding()},
          25},  // early exit
         {25, point(641, 244), {fly({.speed = 0.006})}, 26},
         {26, point(639, 230), {holdForCrossing()}, 27},  // hold short of 04L
-        {27, point(638, 224), {fly({.phase = "taxiInCrossed"})}, 28},
+        {27, point(638, 224), {fly({.phase = Phase::taxiInCrossed})}, 28},
         {28, point(632, 184), {handOver(1)}, kByAction},
     });
 }
@@ -84,11 +84,11 @@ void Arrival09::build(Table& t) {
          {rememberSpeedNow(), fly({.speed = 0.015, .heading = 90})},
          3},  // final turn
         {3, headingIs(90), {fly({.speed = &Aircraft::rememberSpeed})}, 4},
-        {4, point(434, 97), {fly({.y = 97, .phase = "committedToLand"})}, 5},
+        {4, point(434, 97), {fly({.y = 97, .phase = Phase::committedToLand})}, 5},
         {5, point(629, 96), {fly({.speed = 0.01})}, 6},
         {6, point(659, 96), {fly({.speed = 0.006})}, 7},
         {7, point(699, 96), {fly({.speed = 0.004}), countLanding()}, 8},
-        {8, point(719, 96), {fly({.heading = 212, .phase = "taxiInCrossed"})}, 9},
+        {8, point(719, 96), {fly({.heading = 212, .phase = Phase::taxiInCrossed})}, 9},
         {9, point(695, 135), {fly({.heading = 270})}, 10},
         {10, point(651, 123), {setIndex(11), parkSmallOn()}, kByAction},  // stand assignment
     });

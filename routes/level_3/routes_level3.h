@@ -17,19 +17,19 @@ std::unique_ptr<RouteScript> makeLevel3Route(int code);
 class Arrival04l : public ParallelArrival {
   protected:
     void build(route::Table& t) override;
-    Turnaround departure() const override { return {"", 3, "04ldeparture", "right"}; }
+    Turnaround departure() const override { return {"", 3, Plan::k04ldeparture, "right"}; }
 };
 
 class Arrival04r : public ParallelArrival {
   protected:
     void build(route::Table& t) override;
-    Turnaround departure() const override { return {"", 5, "04rdeparture", "right"}; }
+    Turnaround departure() const override { return {"", 5, Plan::k04rdeparture, "right"}; }
 };
 
 class Arrival09 : public ParallelSmallArrival {
   protected:
     void build(route::Table& t) override;
-    Turnaround departure() const override { return {"", 7, "09departure", "right"}; }
+    Turnaround departure() const override { return {"", 7, Plan::k09departure, "right"}; }
 };
 
 class Departure04l : public DepartureScript {

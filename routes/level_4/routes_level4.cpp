@@ -55,8 +55,8 @@ void Arrival22l::build(Table& t) {
         {4, point(353, 569), {fly({.speed = 0.7})}, 5},
         {5,
          point(310, 619),
-         {byApron(2, {.speed = 0.006, .heading = 175, .phase = "taxiInCrossed"}, 6,
-                  {.speed = 0.006, .heading = 271, .phase = "taxiAndHold"}, 24),
+         {byApron(2, {.speed = 0.006, .heading = 175, .phase = Phase::taxiInCrossed}, 6,
+                  {.speed = 0.006, .heading = 271, .phase = Phase::taxiAndHold}, 24),
           countLanding()},
          kByAction},  // runway exit
         {6, point(325, 637), {fly({.heading = 40})}, 7},
@@ -65,7 +65,7 @@ void Arrival22l::build(Table& t) {
     t.set(turnInStands(8, kTurnIn, 130, bearingAbove(389, 629, 220)));  // 8 to 19
     t.set({
         {24, point(282, 606), {holdForCrossing()}, 25},  // hold short of 22R
-        {25, point(272, 605), {fly({.phase = "taxiInCrossed"})}, 26},
+        {25, point(272, 605), {fly({.phase = Phase::taxiInCrossed})}, 26},
         {26, point(238, 604), {handOver(1)}, kByAction},
     });
 }
@@ -83,7 +83,7 @@ void Arrival22r::build(Table& t) {
         {4, point(303, 560), {fly({.speed = 0.7})}, 5},
         {5,
          point(233, 644),
-         {fly({.speed = 0.006, .heading = 355, .phase = "taxiInCrossed"}), countLanding()},
+         {fly({.speed = 0.006, .heading = 355, .phase = Phase::taxiInCrossed}), countLanding()},
          6},  // runway exit
         {6, point(228, 598), {fly({.heading = 40})}, 7},
         {7, point(249, 582), {parkJetOn(2)}, kByAction},  // stand assignment, north-west
@@ -92,11 +92,11 @@ void Arrival22r::build(Table& t) {
     t.set({
         {24,
          point(303, 562),
-         {fly({.speed = 0.01, .heading = 172, .phase = "taxiAndHold"}), countLanding()},
+         {fly({.speed = 0.01, .heading = 172, .phase = Phase::taxiAndHold}), countLanding()},
          25},  // early exit
         {25, point(315, 581), {fly({.speed = 0.006})}, 26},
         {26, point(317, 595), {holdForCrossing()}, 27},  // hold short of 22L
-        {27, point(319, 605), {fly({.phase = "taxiInCrossed"})}, 28},
+        {27, point(319, 605), {fly({.phase = Phase::taxiInCrossed})}, 28},
         {28, point(324, 638), {handOver(2)}, kByAction},
     });
 }
@@ -110,11 +110,11 @@ void Arrival27::build(Table& t) {
          {rememberSpeedNow(), fly({.speed = 0.0126, .heading = 270})},
          3},  // final turn
         {3, headingIs(270), {fly({.speed = &Aircraft::rememberSpeed})}, 4},
-        {4, point(571, 343), {fly({.x = 582, .y = 343.2, .phase = "committedToLand"})}, 5},
+        {4, point(571, 343), {fly({.x = 582, .y = 343.2, .phase = Phase::committedToLand})}, 5},
         {5, point(392, 343), {fly({.speed = 0.01})}, 6},
         {6, point(353, 343), {fly({.speed = 0.006})}, 7},
         {7, point(318, 343), {fly({.speed = 0.004}), countLanding()}, 8},
-        {8, point(293, 343), {fly({.heading = 149, .phase = "taxiInCrossed"})}, 9},
+        {8, point(293, 343), {fly({.heading = 149, .phase = Phase::taxiInCrossed})}, 9},
         {9, point(316, 379), {fly({.heading = 90})}, 10},
         {10, point(330, 370), {setIndex(11), parkSmallOn()}, kByAction},  // stand assignment
     });

@@ -18,19 +18,19 @@ std::unique_ptr<RouteScript> makeLevel4Route(int code);
 class Arrival22l : public ParallelArrival {
   protected:
     void build(route::Table& t) override;
-    Turnaround departure() const override { return {"", 3, "22ldeparture", "right"}; }
+    Turnaround departure() const override { return {"", 3, Plan::k22ldeparture, "right"}; }
 };
 
 class Arrival22r : public ParallelArrival {
   protected:
     void build(route::Table& t) override;
-    Turnaround departure() const override { return {"", 5, "22rdeparture", "right"}; }
+    Turnaround departure() const override { return {"", 5, Plan::k22rdeparture, "right"}; }
 };
 
 class Arrival27 : public ParallelSmallArrival {
   protected:
     void build(route::Table& t) override;
-    Turnaround departure() const override { return {"", 7, "27departure", "right"}; }
+    Turnaround departure() const override { return {"", 7, Plan::k27departure, "right"}; }
 };
 
 class Departure22l : public DepartureScript {

@@ -102,8 +102,8 @@ std::string describeOne(const Aircraft* a) {
     std::snprintf(buf, sizeof buf,
                   "%s slot %d plan '%s' phase '%s' at (%.1f, %.1f) heading %.0f speed %.4f "
                   "checkpoint %d%s%s%s",
-                  a->ident.c_str(), a->arrayPos, a->flightPlan.c_str(), a->flightPhase.c_str(),
-                  a->posX, a->posY, a->heading, a->speed, a->hitTestCounter,
+                  a->ident.c_str(), a->arrayPos, name(a->flightPlan), name(a->flightPhase), a->posX,
+                  a->posY, a->heading, a->speed, a->hitTestCounter,
                   a->stopForAtc ? " held by the tower" : "",
                   a->stopForTraffic != -1 ? " giving way" : "", a->exploding ? " exploding" : "");
     return buf;
@@ -127,7 +127,7 @@ std::string describe(const Aircraft* a) {
 }
 
 bool waitsForTheTower(const Aircraft* a) {
-    return a->stopForAtc || a->stopForTraffic != -1 || a->flightPhase == "requestingTaxi";
+    return a->stopForAtc || a->stopForTraffic != -1 || a->flightPhase == Phase::requestingTaxi;
 }
 
 // What the checks remember of one pool slot during one shift.

@@ -8,15 +8,15 @@ void ScriptedController::everyFrame() {
     if (shift_->paused || shift_->ended()) return;
     for (Aircraft* a : shift_->aircraftArray) {
         if (!a->active || a->exploding) continue;
-        const std::string& phase = a->flightPhase;
-        if (skipped_[a] == phase + a->flightPlan) continue;
-        if (phase == "requestingTaxi")
+        const Phase phase = a->flightPhase;
+        if (skipped_[a] == std::pair{phase, a->flightPlan}) continue;
+        if (phase == Phase::requestingTaxi)
             give(a, "commenceTaxi");
-        else if (phase == "taxiing")
+        else if (phase == Phase::taxiing)
             give(a, "lineUp");
-        else if (phase == "liningUp" && a->stopForAtc)
+        else if (phase == Phase::liningUp && a->stopForAtc)
             give(a, "clearedForTakeoff");
-        else if (phase == "taxiAndHold" && a->stopForAtc)
+        else if (phase == Phase::taxiAndHold && a->stopForAtc)
             give(a, "crossRunway");
     }
 }
@@ -44,6 +44,6 @@ void ScriptedController::give(Aircraft* a, const std::string& key) {
         }
     }
     // Not offered in this state: leave it alone until its state changes.
-    skipped_[a] = a->flightPhase + a->flightPlan;
+    skipped_[a] = {a->flightPhase, a->flightPlan};
     cp->buttonCloseClicked();
 }

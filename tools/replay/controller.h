@@ -7,6 +7,9 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+
+#include "aircraft/flight_state.h"
 
 class Aircraft;
 class Level1;
@@ -27,5 +30,5 @@ class ScriptedController {
 
     Level1* shift_;
     // The phase and plan an aircraft was in when its instruction was not offered.
-    std::map<const Aircraft*, std::string> skipped_;
+    std::map<const Aircraft*, std::pair<Phase, Plan>> skipped_;
 };

@@ -119,7 +119,8 @@ class Watcher {
             Slot& s = slots_[i];
             const std::string slot = std::to_string(i);
             if (a.active && (!s.active || a.ident != s.ident))
-                record("spawn " + slot + " " + a.ident + " " + a.flightPlan + " " + a.flightPhase);
+                record("spawn " + slot + " " + a.ident + " " + name(a.flightPlan) + " " +
+                       name(a.flightPhase));
             else if (!a.active && s.active)
                 record("gone " + slot);
             if (a.stopForTraffic != s.stopForTraffic) {
@@ -152,7 +153,7 @@ class Watcher {
             ++count;
             const std::string state = std::to_string(i) + " " + num(a.posX) + " " + num(a.posY) +
                                       " " + num(a.heading) + " " + num(a.altitude) + " " +
-                                      a.flightPhase;
+                                      name(a.flightPhase);
             hash = fnv(hash, state + "\n");
             if (full) record("@" + state);
         }

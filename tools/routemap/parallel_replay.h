@@ -27,7 +27,7 @@ bool flyParallel(Aircraft* a, const std::function<bool()>& done, int limit, Trac
         if (done()) return true;
         if (a->stopForAtc) {
             if (t) t->holds.push_back({a->posX, a->posY});
-            if (a->flightPlan.find("arrival") != std::string::npos)
+            if (isArrival(a->flightPlan))
                 a->crossRunway();
             else
                 a->takeoff();
@@ -68,9 +68,10 @@ std::vector<ParallelTrack> replayParallel(bool west) {
                         a->heading);
             ParallelTrack dep{{}, code, true};
             dep.track.name = arr.track.name + " departure";
-            bool ok = arr.track.done &&
-                      flyParallel<Shift>(
-                          a, [a] { return a->flightPhase == "requestingTaxi"; }, 1200, nullptr);
+            bool ok =
+                arr.track.done &&
+                flyParallel<Shift>(
+                    a, [a] { return a->flightPhase == Phase::requestingTaxi; }, 1200, nullptr);
             if (ok) {
                 a->commenceTaxi(std::nullopt);
                 ok = flyParallel<Shift>(
@@ -91,7 +92,7 @@ std::vector<route::Row> parallelRows() {
     Field<Shift> f;
     for (int code = 1; code <= 7; ++code) {
         Aircraft* a = f.spawn(0);
-        a->changeFlightPlan(code, 500, 300, 0, "", "", 40, 0, 0, 0);
+        a->changeFlightPlan(code, 500, 300, 0, Plan::none, Phase::none, 40, 0, 0, 0);
         if (a->flight)
             for (const route::Row& r : routeOf(*a)->rows())
                 rows.push_back(r);

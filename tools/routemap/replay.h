@@ -92,7 +92,7 @@ class Field {
             if (done()) return true;
             if (clear && a->stopForAtc) {
                 if (t) t->holds.push_back({a->posX, a->posY});
-                if (a->flightPlan.find("arrival") != std::string::npos)
+                if (isArrival(a->flightPlan))
                     a->crossRunway();
                 else
                     a->takeoff();
@@ -103,7 +103,9 @@ class Field {
         return done();
     }
 
-    static bool parked(const Aircraft* a) { return a->flightPhase == "loading" && a->speed == 0; }
+    static bool parked(const Aircraft* a) {
+        return a->flightPhase == Phase::loading && a->speed == 0;
+    }
 
     // Lands `code` (1, 2, 6) with `apron` and parks it on `stand`.
     Aircraft* arrive(int code, int apron, const std::string& stand, Track* t) {
@@ -121,13 +123,13 @@ class Field {
     // flies the departure until it leaves play.
     bool depart(Aircraft* a, Track* t) {
         if (!fly(
-                a, [a] { return a->flightPhase == "requestingTaxi"; }, 1200, nullptr))
+                a, [a] { return a->flightPhase == Phase::requestingTaxi; }, 1200, nullptr))
             return false;
-        if (a->flightPlan == "06departureApron2")
+        if (a->flightPlan == Plan::k06departureApron2)
             a->commenceTaxi(6);
-        else if (a->flightPlan == "12departure")
+        else if (a->flightPlan == Plan::k12departure)
             a->commenceTaxi(12);
-        else if (a->flightPlan == "36departure")
+        else if (a->flightPlan == Plan::k36departure)
             a->commenceTaxi(36);
         else
             a->commenceTaxi(std::nullopt);

@@ -133,7 +133,7 @@ bool flyWest(Aircraft* a, const std::function<bool()>& done, int limit, replay::
         if (done()) return true;
         if (a->stopForAtc) {
             if (t) t->holds.push_back({a->posX, a->posY});
-            if (a->flightPhase == "taxiAndHold")
+            if (a->flightPhase == Phase::taxiAndHold)
                 a->crossRunway();
             else
                 a->takeoff();
@@ -165,9 +165,9 @@ std::vector<Drawn> replayWest() {
         dep.track.name = stand;
         bool ok = arr.track.done &&
                   flyWest(
-                      a, [a] { return a->flightPhase == "requestingTaxi"; }, 1200, nullptr);
+                      a, [a] { return a->flightPhase == Phase::requestingTaxi; }, 1200, nullptr);
         if (ok) {
-            a->commenceTaxi(std::stoi(a->flightPlan.substr(0, 2)));
+            a->commenceTaxi(std::stoi(std::string(name(a->flightPlan)).substr(0, 2)));
             ok = flyWest(
                 a, [a] { return !a->active; }, 4000, &dep.track);
         }
