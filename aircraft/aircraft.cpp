@@ -166,64 +166,64 @@ AircraftTables makeCrossingEast() {
     t.spawns.assign(std::begin(kSpawnRows), std::end(kSpawnRows));
     t.routeRunways = {{1, "06"}, {3, "06"}, {4, "06"}, {2, "12"}, {5, "12"}, {6, "36"}, {7, "36"}};
     t.runwayChanges = {
-        {.state = "breakOffFrom06",
+        {.state = RunwayChangeStatus::breakOffFrom06,
          .px = 494,
          .py = 356,
          .above = true,
          .bound = 82,
          .kind = R::Switch,
-         .next = "joinBaseFor12",
+         .next = RunwayChangeStatus::joinBaseFor12,
          .code = 2,
          .plan = Plan::k12arrival,
          .thldX = 498,
          .thldY = 273},
-        {.state = "joinBaseFor12",
+        {.state = RunwayChangeStatus::joinBaseFor12,
          .px = 444,
          .py = 399,
          .above = true,
          .bound = 120,
          .kind = R::Base,
-         .next = "baseFor12",
+         .next = RunwayChangeStatus::baseFor12,
          .heading = 20},
-        {.state = "baseFor12",
+        {.state = RunwayChangeStatus::baseFor12,
          .px = 432,
          .py = 313,
          .above = true,
          .bound = 120,
          .kind = R::Final,
-         .next = "establishingFinal12",
+         .next = RunwayChangeStatus::establishingFinal12,
          .heading = 120},
-        {.state = "breakOffFrom12",
+        {.state = RunwayChangeStatus::breakOffFrom12,
          .px = 494,
          .py = 356,
          .above = false,
          .bound = 82,
          .kind = R::Switch,
-         .next = "joinBaseFor06",
+         .next = RunwayChangeStatus::joinBaseFor06,
          .code = 1,
          .plan = Plan::k06arrival,
          .thldX = 525,
          .thldY = 438},
-        {.state = "joinBaseFor06",
+        {.state = RunwayChangeStatus::joinBaseFor06,
          .px = 434,
          .py = 340,
          .above = false,
          .bound = 60,
          .kind = R::Base,
-         .next = "baseFor06",
+         .next = RunwayChangeStatus::baseFor06,
          .heading = 160},
-        {.state = "baseFor06",
+        {.state = RunwayChangeStatus::baseFor06,
          .px = 442,
          .py = 408,
          .above = false,
          .bound = 60,
          .kind = R::Final,
-         .next = "establishingFinal06",
+         .next = RunwayChangeStatus::establishingFinal06,
          .heading = 60},
     };
     t.breakOffs = {
-        {Plan::k06arrival, 258, 289, "breakOffFrom06"},
-        {Plan::k12arrival, 287, 424, "breakOffFrom12"},
+        {Plan::k06arrival, 258, 289, RunwayChangeStatus::breakOffFrom06},
+        {Plan::k12arrival, 287, 424, RunwayChangeStatus::breakOffFrom12},
     };
     t.aborts = {
         {Plan::k06departure, 1, Plan::k06arrival, 0.01, 5, 498, 273},
@@ -430,7 +430,7 @@ void Aircraft::applySpawnRow(const SpawnRow& row) {
         aircraftType = &AircraftType::small;
         normalSpeed = aircraftType->cruiseSpeed;
     }
-    if (row.downwind) downwindState = "canExtend";
+    if (row.downwind) downwindState = DownwindState::canExtend;
     setParams(row.x, row.y, row.speed.value_or(normalSpeed), row.plan, row.phase, row.heading,
               row.altitude, row.thldX, row.thldY);
     if (row.apron == -1)
@@ -469,7 +469,7 @@ void Aircraft::forgetPreviousFlight() {
         shadow->y = posY + altitude * shadowDist + 1;
     }
     hitTestCounter = 0;
-    changingRunwayStatus = "normal";
+    changingRunwayStatus = RunwayChangeStatus::normal;
     withdrawRunwayClearances();
     speedAdjusted = 1;
     hideRequestingTaxiSymbol();

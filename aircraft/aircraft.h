@@ -45,12 +45,12 @@ struct SpawnRow {
 // bearing from the body to (px, py) is above (`above`) or below `bound`.
 struct RunwayChangeRow {
     enum Kind { Switch, Base, Final };
-    const char* state;
+    RunwayChangeStatus state;
     double px, py;
     bool above;
     double bound;
     Kind kind;
-    const char* next;
+    RunwayChangeStatus next;
     // Switch: the other runway's route.
     int code = 0;
     Plan plan = Plan::none;
@@ -63,7 +63,7 @@ struct RunwayChangeRow {
 struct BreakOffRow {
     Plan plan;
     double px, py;  // break-off point the aircraft turns toward
-    const char* state;
+    RunwayChangeStatus state;
 };
 
 // An aborted take-off becomes an arrival of its own runway.
@@ -145,7 +145,7 @@ class Aircraft : public plat::Sprite {
     bool active = false;
     bool storingHeadingAssignedBeforeGivingWay = false;
     int aircraftColor = 0;
-    std::string downwindState = "canExtend";
+    DownwindState downwindState = DownwindState::canExtend;
     bool soundOn = false;
     // This aircraft's panel is the shift's open one.
     bool panelIsOpen() const;
@@ -185,7 +185,7 @@ class Aircraft : public plat::Sprite {
     bool crossRunwayClearance = false;
     bool takeoffClearanceGiven = false;
     bool lineUpClearanceGiven = false;
-    std::string changingRunwayStatus = "normal";
+    RunwayChangeStatus changingRunwayStatus = RunwayChangeStatus::normal;
     bool altitudeChangeEnabled = false;
     std::string parkingSpot;
     // The stand named by parkingSpot is booked for this flight, from its

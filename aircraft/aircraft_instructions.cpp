@@ -127,8 +127,7 @@ void Aircraft::stopGivingWay() {
 
 namespace {
 bool establishingFinal(const Aircraft& a) {
-    return a.flightPhase == Phase::committedToLand &&
-           a.changingRunwayStatus.rfind("establishingFinal", 0) == 0;
+    return a.flightPhase == Phase::committedToLand && isEstablishingFinal(a.changingRunwayStatus);
 }
 }  // namespace
 
@@ -196,15 +195,15 @@ void Aircraft::turnOnDeparture(const std::string& direction) {
 }
 
 void Aircraft::extendDownwindLeg() {
-    downwindState = "canShorten";
+    downwindState = DownwindState::canShorten;
 }
 
 void Aircraft::shortenDownwindLeg() {
-    downwindState = "canExtend";
+    downwindState = DownwindState::canExtend;
 }
 
 void Aircraft::turnBaseLeg() {
-    downwindState = "null";
+    downwindState = DownwindState::null;
     implementFlightPlan(2, std::nullopt, std::nullopt, std::nullopt, tables_.baseLegHeading,
                         std::nullopt);
     refreshOpenPanel();

@@ -98,9 +98,64 @@ const char* name(Plan plan) {
     return "";
 }
 
+const char* name(DownwindState state) {
+    switch (state) {
+        case DownwindState::canExtend:
+            return "canExtend";
+        case DownwindState::canShorten:
+            return "canShorten";
+        case DownwindState::canTurnBase:
+            return "canTurnBase";
+        case DownwindState::null:
+            return "null";
+    }
+    return "";
+}
+
+const char* name(RunwayChangeStatus status) {
+    using S = RunwayChangeStatus;
+    switch (status) {
+        case S::normal:
+            return "normal";
+        case S::breakOffFrom06:
+            return "breakOffFrom06";
+        case S::joinBaseFor12:
+            return "joinBaseFor12";
+        case S::baseFor12:
+            return "baseFor12";
+        case S::establishingFinal12:
+            return "establishingFinal12";
+        case S::breakOffFrom12:
+            return "breakOffFrom12";
+        case S::joinBaseFor06:
+            return "joinBaseFor06";
+        case S::baseFor06:
+            return "baseFor06";
+        case S::establishingFinal06:
+            return "establishingFinal06";
+        case S::breakOffFrom24:
+            return "breakOffFrom24";
+        case S::joinBaseFor30:
+            return "joinBaseFor30";
+        case S::baseFor30:
+            return "baseFor30";
+        case S::establishingFinal30:
+            return "establishingFinal30";
+        case S::breakOffFrom30:
+            return "breakOffFrom30";
+        case S::joinBaseFor24:
+            return "joinBaseFor24";
+        case S::baseFor24:
+            return "baseFor24";
+        case S::establishingFinal24:
+            return "establishingFinal24";
+    }
+    return "";
+}
+
 namespace {
 
-// Searches the values from none up to `last`.
+// Searches the values from the first up to `last`.
 template <class E>
 std::optional<E> named(std::string_view text, E last) {
     for (int i = 0; i <= static_cast<int>(last); ++i)
@@ -118,8 +173,20 @@ std::optional<Plan> planNamed(std::string_view text) {
     return named(text, kLastPlan);
 }
 
+std::optional<DownwindState> downwindStateNamed(std::string_view text) {
+    return named(text, kLastDownwindState);
+}
+
+std::optional<RunwayChangeStatus> runwayChangeStatusNamed(std::string_view text) {
+    return named(text, kLastRunwayChangeStatus);
+}
+
 bool isArrival(Plan plan) {
     return std::string_view(name(plan)).ends_with("arrival");
+}
+
+bool isEstablishingFinal(RunwayChangeStatus status) {
+    return std::string_view(name(status)).starts_with("establishingFinal");
 }
 
 std::ostream& operator<<(std::ostream& out, Phase phase) {
@@ -128,4 +195,12 @@ std::ostream& operator<<(std::ostream& out, Phase phase) {
 
 std::ostream& operator<<(std::ostream& out, Plan plan) {
     return out << name(plan);
+}
+
+std::ostream& operator<<(std::ostream& out, DownwindState state) {
+    return out << name(state);
+}
+
+std::ostream& operator<<(std::ostream& out, RunwayChangeStatus status) {
+    return out << name(status);
 }

@@ -1,4 +1,5 @@
-// The flight phase and the flight plan of an aircraft, as values. Each value
+// The flight phase and the flight plan of an aircraft, and the states of its
+// downwind leg and of a runway change, as values. Each value
 // is named as the game names it, shown and logged by that name; a plan whose
 // name starts with a digit gets a leading k ("06arrival" is k06arrival).
 #pragma once
@@ -60,22 +61,57 @@ enum class Plan {
     goAround,
 };
 
+// Downwind leg of a small-aircraft arrival; null once the base leg is turned.
+enum class DownwindState { canExtend, canShorten, canTurnBase, null };
+
+// Step of a step-by-step runway change, by the runway left and the one joined.
+enum class RunwayChangeStatus {
+    normal,  // no change under way
+    breakOffFrom06,
+    joinBaseFor12,
+    baseFor12,
+    establishingFinal12,
+    breakOffFrom12,
+    joinBaseFor06,
+    baseFor06,
+    establishingFinal06,
+    breakOffFrom24,
+    joinBaseFor30,
+    baseFor30,
+    establishingFinal30,
+    breakOffFrom30,
+    joinBaseFor24,
+    baseFor24,
+    establishingFinal24,
+};
+
 // The last value of each, for a walk over all of them: move these along when
 // a value is added at the end.
 inline constexpr Phase kLastPhase = Phase::departed;
 inline constexpr Plan kLastPlan = Plan::goAround;
+inline constexpr DownwindState kLastDownwindState = DownwindState::null;
+inline constexpr RunwayChangeStatus kLastRunwayChangeStatus =
+    RunwayChangeStatus::establishingFinal24;
 
 // The game's name of the value: "" for none.
 const char* name(Phase phase);
 const char* name(Plan plan);
+const char* name(DownwindState state);
+const char* name(RunwayChangeStatus status);
 
 // The value of a name ("" is none); nothing for a name that is no phase or plan.
 std::optional<Phase> phaseNamed(std::string_view name);
 std::optional<Plan> planNamed(std::string_view name);
+std::optional<DownwindState> downwindStateNamed(std::string_view name);
+std::optional<RunwayChangeStatus> runwayChangeStatusNamed(std::string_view name);
 
 // An arrival's plan (its name ends in "arrival").
 bool isArrival(Plan plan);
+// The last step of a runway change, turning onto the new final.
+bool isEstablishingFinal(RunwayChangeStatus status);
 
 // Shown by name, also in test failures.
 std::ostream& operator<<(std::ostream& out, Phase phase);
 std::ostream& operator<<(std::ostream& out, Plan plan);
+std::ostream& operator<<(std::ostream& out, DownwindState state);
+std::ostream& operator<<(std::ostream& out, RunwayChangeStatus status);

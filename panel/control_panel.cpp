@@ -239,12 +239,12 @@ void ControlPanel::showTurnPair() {
 }
 
 void ControlPanel::showDownwindChoice() {
-    const std::string& downwind = p->downwindState;
-    if (downwind == "canExtend")
+    const DownwindState downwind = p->downwindState;
+    if (downwind == DownwindState::canExtend)
         showWide(3, "EXTEND DOWNWIND LEG", InstructionKey::extendDownwindLeg);
-    else if (downwind == "canShorten")
+    else if (downwind == DownwindState::canShorten)
         showWide(3, "SHORTEN DOWNWIND LEG", InstructionKey::shortenDownwindLeg);
-    else if (downwind == "canTurnBase")
+    else if (downwind == DownwindState::canTurnBase)
         showWide(3, "TURN BASE LEG", InstructionKey::turnBaseLeg);
 }
 
@@ -307,7 +307,7 @@ void ControlPanel::setButtons() {
 
 bool ControlPanel::arrivalButtons(Plan plan, Phase phase) {
     if (phase == Phase::finalApproach) {
-        const bool normal = p->changingRunwayStatus == "normal";
+        const bool normal = p->changingRunwayStatus == RunwayChangeStatus::normal;
         setStatus(normal ? landingText(plan) : "CHANGING RUNWAYS");
         showSpeedPair();
         showThreeSixtyPair();

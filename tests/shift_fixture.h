@@ -131,11 +131,11 @@ inline std::string wideButtonsShown(const ControlPanel* cp) {
 // `next`; from then on the assigned heading is `heading` (0: straight on).
 // The first step switches to `plan` at checkpoint 1.
 struct RunwayChangeStep {
-    const char* state;
+    RunwayChangeStatus state;
     plat::Point to;
     bool above;
     int bound;
-    const char* next;
+    RunwayChangeStatus next;
     int heading = 0;
     Plan plan = Plan::none;
 };

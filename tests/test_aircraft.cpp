@@ -456,7 +456,7 @@ TEST_F(AircraftTest, DeletePlaneLeavesTheSlotCleanAtTheTailOfTheFreeList) {
     EXPECT_FALSE(a->storingHeadingAssignedBeforeGivingWay);
     EXPECT_FALSE(a->requestingTaxiSymbol->visible);
     EXPECT_FALSE(a->exploding);
-    EXPECT_EQ(a->changingRunwayStatus, "normal");
+    EXPECT_EQ(a->changingRunwayStatus, RunwayChangeStatus::normal);
     EXPECT_EQ(a->speedAdjusted, 1);
 
     // The next flight on the slot starts the right way round.
@@ -597,23 +597,23 @@ TEST_F(AircraftTest, SpeedStepsOnceEachWayAndNotWhileTurning) {
     EXPECT_DOUBLE_EQ(a->speed, cruise);
     a->headingAssigned = a->heading;
     a->flightPhase = Phase::committedToLand;
-    a->changingRunwayStatus = "establishingFinal12";
+    a->changingRunwayStatus = RunwayChangeStatus::establishingFinal12;
     a->slowDown();
     EXPECT_DOUBLE_EQ(a->speed, cruise);
-    a->changingRunwayStatus = "normal";
+    a->changingRunwayStatus = RunwayChangeStatus::normal;
     a->slowDown();
     EXPECT_DOUBLE_EQ(a->speed, cruise * 0.8);
 }
 
 TEST_F(AircraftTest, DownwindStatesAndBaseTurn) {
     Aircraft* a = spawn(6);
-    EXPECT_EQ(a->downwindState, "canExtend");
+    EXPECT_EQ(a->downwindState, DownwindState::canExtend);
     a->extendDownwindLeg();
-    EXPECT_EQ(a->downwindState, "canShorten");
+    EXPECT_EQ(a->downwindState, DownwindState::canShorten);
     a->shortenDownwindLeg();
-    EXPECT_EQ(a->downwindState, "canExtend");
+    EXPECT_EQ(a->downwindState, DownwindState::canExtend);
     a->turnBaseLeg();
-    EXPECT_EQ(a->downwindState, "null");
+    EXPECT_EQ(a->downwindState, DownwindState::null);
     EXPECT_EQ(a->hitTestCounter, 2);
     EXPECT_EQ(a->headingAssigned, 270);
 }
@@ -678,17 +678,49 @@ TEST_F(AircraftTest, RunwayChangesFlyToTheOtherFinalAndLand) {
     const Case cases[] = {
         {1,
          {258, 289},
-         {{"breakOffFrom06", {494, 356}, true, 82, "joinBaseFor12", 0, Plan::k12arrival},
-          {"joinBaseFor12", {444, 399}, true, 120, "baseFor12", 20},
-          {"baseFor12", {432, 313}, true, 120, "establishingFinal12", 120}},
+         {{RunwayChangeStatus::breakOffFrom06,
+           {494, 356},
+           true,
+           82,
+           RunwayChangeStatus::joinBaseFor12,
+           0,
+           Plan::k12arrival},
+          {RunwayChangeStatus::joinBaseFor12,
+           {444, 399},
+           true,
+           120,
+           RunwayChangeStatus::baseFor12,
+           20},
+          {RunwayChangeStatus::baseFor12,
+           {432, 313},
+           true,
+           120,
+           RunwayChangeStatus::establishingFinal12,
+           120}},
          Plan::k12arrival,
          498,
          273},
         {2,
          {287, 424},
-         {{"breakOffFrom12", {494, 356}, false, 82, "joinBaseFor06", 0, Plan::k06arrival},
-          {"joinBaseFor06", {434, 340}, false, 60, "baseFor06", 160},
-          {"baseFor06", {442, 408}, false, 60, "establishingFinal06", 60}},
+         {{RunwayChangeStatus::breakOffFrom12,
+           {494, 356},
+           false,
+           82,
+           RunwayChangeStatus::joinBaseFor06,
+           0,
+           Plan::k06arrival},
+          {RunwayChangeStatus::joinBaseFor06,
+           {434, 340},
+           false,
+           60,
+           RunwayChangeStatus::baseFor06,
+           160},
+          {RunwayChangeStatus::baseFor06,
+           {442, 408},
+           false,
+           60,
+           RunwayChangeStatus::establishingFinal06,
+           60}},
          Plan::k06arrival,
          525,
          438},
@@ -723,7 +755,7 @@ TEST_F(AircraftTest, RunwayChangeIsRefusedWhenCommitted) {
     Aircraft* a = spawn(1);
     a->flightPhase = Phase::committedToLand;
     a->changeRunways();
-    EXPECT_EQ(a->changingRunwayStatus, "normal");
+    EXPECT_EQ(a->changingRunwayStatus, RunwayChangeStatus::normal);
     EXPECT_EQ(a->hitTestCounter, 2);
 }
 

@@ -457,7 +457,7 @@ TEST_F(EmrShiftTest, PanelIsSilentForAnEmergencyAndRefusesToDelayTheMedevac) {
             EXPECT_EQ(shift->_score, before - 5000);
             EXPECT_TRUE(voice.empty());
             EXPECT_EQ(medevac->flightPlan, Plan::k12arrival);
-            EXPECT_EQ(medevac->changingRunwayStatus, "normal");
+            EXPECT_EQ(medevac->changingRunwayStatus, RunwayChangeStatus::normal);
             EXPECT_EQ(medevac->speed, speed);
         } else {
             EXPECT_EQ(shift->_score, before);

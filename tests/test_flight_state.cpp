@@ -24,19 +24,25 @@ void expectNamesRoundTrip(E last, std::optional<E> (*named)(std::string_view)) {
     }
 }
 
-TEST(FlightState, EveryPhaseAndPlanReadsBackFromItsName) {
+TEST(FlightState, EveryValueReadsBackFromItsName) {
     expectNamesRoundTrip(kLastPhase, phaseNamed);
     expectNamesRoundTrip(kLastPlan, planNamed);
+    expectNamesRoundTrip(kLastDownwindState, downwindStateNamed);
+    expectNamesRoundTrip(kLastRunwayChangeStatus, runwayChangeStatusNamed);
     EXPECT_STREQ(name(Phase::none), "");
     EXPECT_STREQ(name(Plan::none), "");
     EXPECT_STREQ(name(Plan::k06departureApron2), "06departureApron2");
     EXPECT_STREQ(name(Phase::taxiInCrossed), "taxiInCrossed");
+    EXPECT_STREQ(name(DownwindState::null), "null");
+    EXPECT_STREQ(name(RunwayChangeStatus::normal), "normal");
 }
 
 TEST(FlightState, NoValueForANameTheGameDoesNotUse) {
     EXPECT_EQ(phaseNamed("pushback"), std::nullopt);
     EXPECT_EQ(planNamed("06Arrival"), std::nullopt);
     EXPECT_EQ(planNamed("06arrival "), std::nullopt);
+    EXPECT_EQ(runwayChangeStatusNamed("changing"), std::nullopt);
+    EXPECT_EQ(downwindStateNamed(""), std::nullopt);
 }
 
 TEST(FlightState, ArrivalsAreThePlansNamedSo) {
@@ -51,3 +57,14 @@ TEST(FlightState, ArrivalsAreThePlansNamedSo) {
 }
 
 }  // namespace
+
+TEST(FlightState, ARunwayChangeEstablishesItsFinalInItsLastStep) {
+    int finals = 0;
+    for (int i = 0; i <= static_cast<int>(kLastRunwayChangeStatus); ++i) {
+        const auto status = static_cast<RunwayChangeStatus>(i);
+        const bool named = std::string(name(status)).rfind("establishingFinal", 0) == 0;
+        EXPECT_EQ(isEstablishingFinal(status), named) << status;
+        finals += isEstablishingFinal(status);
+    }
+    EXPECT_EQ(finals, 4);  // one per runway joined
+}

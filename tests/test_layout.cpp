@@ -474,7 +474,8 @@ void everyAircraftState(Aircraft* a, const std::vector<Plan>& plans, F visit) {
                                    Phase::taxiing,           Phase::liningUp,
                                    Phase::clearedForTakeoff, Phase::rolling,
                                    Phase::departed,          Phase::none};
-    static const char* const downwind[] = {"canExtend", "canShorten", "canTurnBase", "null"};
+    static const DownwindState downwind[] = {DownwindState::canExtend, DownwindState::canShorten,
+                                             DownwindState::canTurnBase, DownwindState::null};
     for (Plan plan : plans)
         for (Phase phase : phases)
             for (int i = 0; i < 2 * 3 * 2 * 2 * 4 * 2; ++i) {
@@ -489,7 +490,8 @@ void everyAircraftState(Aircraft* a, const std::vector<Plan>& plans, F visit) {
                 a->stopForTraffic = digit(2) ? 0 : -1;
                 a->altitude = std::array<double, 3>{0, 100, 300}[digit(3)];
                 a->hitTestCounter = digit(2) ? 3 : 2;
-                a->changingRunwayStatus = digit(2) ? "changing" : "normal";
+                a->changingRunwayStatus =
+                    digit(2) ? RunwayChangeStatus::breakOffFrom06 : RunwayChangeStatus::normal;
                 a->downwindState = downwind[digit(4)];
                 a->cantHoldShort = digit(2);
                 visit();

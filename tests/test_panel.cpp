@@ -119,7 +119,7 @@ TEST_F(PanelTest, StatusAndButtonsFollowPlanPhaseAndState) {
             a.speedAdjusted = speedAdjusted;
         };
     };
-    const auto downwind = [](const char* state) {
+    const auto downwind = [](DownwindState state) {
         return [=](Aircraft& a) {
             a.hitTestCounter = 2;
             a.downwindState = state;
@@ -145,19 +145,19 @@ TEST_F(PanelTest, StatusAndButtonsFollowPlanPhaseAndState) {
         {Plan::k06arrival, Phase::finalApproach, 1,
          [](Aircraft& a) {
              a.hitTestCounter = 2;
-             a.changingRunwayStatus = "breakOffFrom06";
+             a.changingRunwayStatus = RunwayChangeStatus::breakOffFrom06;
          },
          "CHANGING RUNWAYS | [SLOWER] | [FASTER] | [360 LEFT] | [360 RIGHT]"},
-        {Plan::k36arrival, Phase::finalApproach, 3, downwind("canExtend"),
+        {Plan::k36arrival, Phase::finalApproach, 3, downwind(DownwindState::canExtend),
          "LANDING RUNWAY 36 | 3:EXTEND DOWNWIND LEG=extendDownwindLeg | [SLOWER] | [FASTER] | [360 "
          "LEFT] | [360 RIGHT]"},
-        {Plan::k36arrival, Phase::finalApproach, 3, downwind("canShorten"),
+        {Plan::k36arrival, Phase::finalApproach, 3, downwind(DownwindState::canShorten),
          "LANDING RUNWAY 36 | 3:SHORTEN DOWNWIND LEG=shortenDownwindLeg | [SLOWER] | [FASTER] | "
          "[360 LEFT] | [360 RIGHT]"},
-        {Plan::k36arrival, Phase::finalApproach, 3, downwind("canTurnBase"),
+        {Plan::k36arrival, Phase::finalApproach, 3, downwind(DownwindState::canTurnBase),
          "LANDING RUNWAY 36 | 3:TURN BASE LEG=turnBaseLeg | [SLOWER] | [FASTER] | [360 LEFT] | "
          "[360 RIGHT]"},
-        {Plan::k36arrival, Phase::finalApproach, 3, downwind("null"),
+        {Plan::k36arrival, Phase::finalApproach, 3, downwind(DownwindState::null),
          "LANDING RUNWAY 36 | [SLOWER] | [FASTER] | [360 LEFT] | [360 RIGHT]"},
         {Plan::none, Phase::finalApproach, 1, none,
          " | [SLOWER] | [FASTER] | [360 LEFT] | [360 RIGHT]"},
@@ -167,7 +167,7 @@ TEST_F(PanelTest, StatusAndButtonsFollowPlanPhaseAndState) {
         {Plan::k12arrival, Phase::committedToLand, 1,
          [](Aircraft& a) {
              a.altitude = 3;
-             a.changingRunwayStatus = "establishingFinal12";
+             a.changingRunwayStatus = RunwayChangeStatus::establishingFinal12;
          },
          "LANDING RUNWAY 12 | 2:GO AROUND!=goAround | [SLOWER] | [FASTER]"},
         {Plan::k12arrival, Phase::committedToLand, 1, at(0), "LANDING RUNWAY 12 v"},
@@ -243,12 +243,12 @@ TEST_F(PanelTest, StatusAndButtonsFollowPlanPhaseAndState) {
     for (const StateCase& c : cases) {
         SCOPED_TRACE(std::string(name(c.plan)) + " / " + name(c.phase) + " / " + c.expected);
         a->stopForTraffic = -1;
-        a->changingRunwayStatus = "normal";
+        a->changingRunwayStatus = RunwayChangeStatus::normal;
         a->speedAdjusted = 1;
         a->hitTestCounter = 5;
         a->altitude = 500;
         a->cantHoldShort = false;
-        a->downwindState = "canExtend";
+        a->downwindState = DownwindState::canExtend;
         a->parkingSpot = "";
         c.state(*a);
         auto* cp = a->addChild(
@@ -373,20 +373,20 @@ TEST_F(PanelTest, EachChoiceCallsTheAircraftQueuesItsReadBackAndCloses) {
          6,
          {},
          key(InstructionKey::extendDownwindLeg),
-         [](Aircraft& a) { EXPECT_EQ(a.downwindState, "canShorten"); },
+         [](Aircraft& a) { EXPECT_EQ(a.downwindState, DownwindState::canShorten); },
          {"S_ExtendDownwind"}},
         {"shorten downwind",
          6,
-         [](Aircraft& a) { a.downwindState = "canShorten"; },
+         [](Aircraft& a) { a.downwindState = DownwindState::canShorten; },
          key(InstructionKey::shortenDownwindLeg),
-         [](Aircraft& a) { EXPECT_EQ(a.downwindState, "canExtend"); },
+         [](Aircraft& a) { EXPECT_EQ(a.downwindState, DownwindState::canExtend); },
          {"S_ShortenDownwind"}},
         {"turn base",
          6,
-         [](Aircraft& a) { a.downwindState = "canTurnBase"; },
+         [](Aircraft& a) { a.downwindState = DownwindState::canTurnBase; },
          key(InstructionKey::turnBaseLeg),
          [](Aircraft& a) {
-             EXPECT_EQ(a.downwindState, "null");
+             EXPECT_EQ(a.downwindState, DownwindState::null);
              EXPECT_EQ(a.headingAssigned, 270);
          },
          {"S_TurnBase"}},
@@ -404,7 +404,7 @@ TEST_F(PanelTest, EachChoiceCallsTheAircraftQueuesItsReadBackAndCloses) {
          [](Aircraft& a) { a.hitTestCounter = 2; },
          key(InstructionKey::changeRunways),
          [](Aircraft& a) {
-             EXPECT_EQ(a.changingRunwayStatus, "breakOffFrom06");
+             EXPECT_EQ(a.changingRunwayStatus, RunwayChangeStatus::breakOffFrom06);
              EXPECT_EQ(a.referenceToRunway, "12");
          },
          {"S_willLand", "S_runway12"}},
@@ -489,7 +489,7 @@ TEST_F(PanelTest, ChangeRunwaysOnAPanelBuiltBeforeCommittingGoesAround) {
     holdVoiceQueue();
     cp->button3Clicked();
     EXPECT_EQ(a->flightPlan, Plan::goAround);
-    EXPECT_EQ(a->changingRunwayStatus, "normal");
+    EXPECT_EQ(a->changingRunwayStatus, RunwayChangeStatus::normal);
     EXPECT_EQ(a->referenceToRunway, "06");
     EXPECT_EQ(clips(), readBack(a, {"S_goingAround"}));
 }
@@ -535,13 +535,13 @@ TEST_F(PanelTest, RebuildWhileOpenTakesNewPlanAndPhaseButKeepsItsCopies) {
 
 TEST_F(PanelTest, RebuildInsideItsOwnClickAndTheCloseAfterIt) {
     Aircraft* a = spawn(6);
-    a->downwindState = "canTurnBase";
+    a->downwindState = DownwindState::canTurnBase;
     ControlPanel* cp = open(a);
     Engine::get().stepFrames(5);
     ASSERT_EQ(cp->instruction3, InstructionKey::turnBaseLeg);
     holdVoiceQueue();
     press(cp->button3);  // the base turn rebuilds the panel twice before the close
-    EXPECT_EQ(a->downwindState, "null");
+    EXPECT_EQ(a->downwindState, DownwindState::null);
     EXPECT_TRUE(cp->closed());
     EXPECT_FALSE(a->panelIsOpen());
     EXPECT_EQ(clips(), readBack(a, {"S_TurnBase"}));

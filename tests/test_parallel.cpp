@@ -474,7 +474,7 @@ TEST_F(Parallel, RunwayChangeAndCrossingHandOver) {
         EXPECT_EQ(a->altitude, alt);
         EXPECT_EQ(a->speed, v);
         EXPECT_EQ(a->flightPhase, Phase::finalApproach);
-        EXPECT_EQ(a->changingRunwayStatus, "normal");
+        EXPECT_EQ(a->changingRunwayStatus, RunwayChangeStatus::normal);
         a->flightPhase = Phase::committedToLand;
         a->changeRunways();
         EXPECT_EQ(a->flightPlan, c.plan);
@@ -622,10 +622,11 @@ TEST_F(Parallel, DownwindButtonsOnlyOnRunway27AndTaxiReadBack) {
     auto w = quiet(true);
     Aircraft* a = w->spawn(6);
     a->altitude = 100;
-    const std::pair<const char*, const char*> states[] = {{"canExtend", "EXTEND DOWNWIND LEG"},
-                                                          {"canShorten", "SHORTEN DOWNWIND LEG"},
-                                                          {"canTurnBase", "TURN BASE LEG"},
-                                                          {"null", ""}};
+    const std::pair<DownwindState, const char*> states[] = {
+        {DownwindState::canExtend, "EXTEND DOWNWIND LEG"},
+        {DownwindState::canShorten, "SHORTEN DOWNWIND LEG"},
+        {DownwindState::canTurnBase, "TURN BASE LEG"},
+        {DownwindState::null, ""}};
     for (const auto& [state, label] : states) {
         a->downwindState = state;
         a->showPanel();
@@ -634,16 +635,16 @@ TEST_F(Parallel, DownwindButtonsOnlyOnRunway27AndTaxiReadBack) {
             EXPECT_NE(text.find(label), std::string::npos) << text;
         else
             EXPECT_EQ(text.find("DOWNWIND"), std::string::npos) << text;
-        EXPECT_EQ(text.find("TURN BASE") != std::string::npos, std::string(state) == "canTurnBase");
+        EXPECT_EQ(text.find("TURN BASE") != std::string::npos, state == DownwindState::canTurnBase);
         EXPECT_EQ(text.find("CHANGE"), std::string::npos);
         panelOf(a)->buttonCloseClicked();
     }
-    a->downwindState = "canTurnBase";
+    a->downwindState = DownwindState::canTurnBase;
     a->showPanel();
     panelOf(a)->button3Clicked();
     EXPECT_EQ(a->headingAssigned, 180);
     EXPECT_EQ(a->hitTestCounter, 2);
-    EXPECT_EQ(a->downwindState, "null");
+    EXPECT_EQ(a->downwindState, DownwindState::null);
 
     auto e = quiet(false);
     Aircraft* b = e->spawn(6);

@@ -359,7 +359,7 @@ TEST(RoutesLevel1, SmallAircraftDownwindLeg) {
         ASSERT_TRUE(f.fly(
             a, [a] { return a->headingAssigned == 270; }, 3000, nullptr));
         EXPECT_NEAR(a->posY, c.baseY, 3);
-        EXPECT_EQ(a->downwindState, "null");
+        EXPECT_EQ(a->downwindState, DownwindState::null);
         EXPECT_EQ(a->hitTestCounter, 2);
     }
 }

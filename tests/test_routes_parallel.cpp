@@ -362,7 +362,7 @@ TEST(ParallelRoutes, DownwindOfRunway27) {
         ASSERT_TRUE(f.fly(
             a, [a] { return a->headingAssigned == 180; }, 3000, nullptr));
         EXPECT_NEAR(a->posX, c.baseX, 2);
-        EXPECT_EQ(a->downwindState, "null");
+        EXPECT_EQ(a->downwindState, DownwindState::null);
         ASSERT_TRUE(f.fly(
             a, [a] { return Field<true>::parked(a); }, 6000, nullptr));
         EXPECT_EQ(f.main->landings, 1);

@@ -47,7 +47,8 @@ class Approach : public OneFlight<Shift> {
         if (speed == Slower) a->slowDown();
         if (speed != FasterThenSlower) return;
         this->everyFrame = [this, slowed = false]() mutable {
-            if (slowed || a->changingRunwayStatus == "normal" || a->heading != a->headingAssigned)
+            if (slowed || a->changingRunwayStatus == RunwayChangeStatus::normal ||
+                a->heading != a->headingAssigned)
                 return;
             a->slowDown();
             slowed = true;

@@ -438,7 +438,7 @@ TEST(WestRoutes, RunwayChangeLeadsOntoTheOtherFinalAndLands) {
     struct Case {
         int code;
         plat::Point breakOffTo;
-        const char* breakOff;
+        RunwayChangeStatus breakOff;
         std::vector<RunwayChangeStep> steps;
         double thldX, thldY;
         const char* apronPrefix;
@@ -446,19 +446,51 @@ TEST(WestRoutes, RunwayChangeLeadsOntoTheOtherFinalAndLands) {
     const Case cases[] = {
         {1,
          {680, 460},
-         "breakOffFrom24",
-         {{"breakOffFrom24", {254, 363}, true, 270, "joinBaseFor30", 0, Plan::k30arrival},
-          {"joinBaseFor30", {391, 284}, true, 300, "baseFor30", 200},
-          {"baseFor30", {359, 343}, true, 300, "establishingFinal30", 300}},
+         RunwayChangeStatus::breakOffFrom24,
+         {{RunwayChangeStatus::breakOffFrom24,
+           {254, 363},
+           true,
+           270,
+           RunwayChangeStatus::joinBaseFor30,
+           0,
+           Plan::k30arrival},
+          {RunwayChangeStatus::joinBaseFor30,
+           {391, 284},
+           true,
+           300,
+           RunwayChangeStatus::baseFor30,
+           200},
+          {RunwayChangeStatus::baseFor30,
+           {359, 343},
+           true,
+           300,
+           RunwayChangeStatus::establishingFinal30,
+           300}},
          310,
          394,
          "apron2"},
         {2,
          {680, 269},
-         "breakOffFrom30",
-         {{"breakOffFrom30", {254, 363}, false, 270, "joinBaseFor24", 0, Plan::k24arrival},
-          {"joinBaseFor24", {404, 440}, false, 240, "baseFor24", 340},
-          {"baseFor24", {364, 381}, false, 240, "establishingFinal24", 240}},
+         RunwayChangeStatus::breakOffFrom30,
+         {{RunwayChangeStatus::breakOffFrom30,
+           {254, 363},
+           false,
+           270,
+           RunwayChangeStatus::joinBaseFor24,
+           0,
+           Plan::k24arrival},
+          {RunwayChangeStatus::joinBaseFor24,
+           {404, 440},
+           false,
+           240,
+           RunwayChangeStatus::baseFor24,
+           340},
+          {RunwayChangeStatus::baseFor24,
+           {364, 381},
+           false,
+           240,
+           RunwayChangeStatus::establishingFinal24,
+           240}},
          317,
          328,
          "apron1"},
@@ -637,11 +669,11 @@ TEST_F(WestPanel, DecisionTable) {
          "FASTER | 360 LEFT | 360 RIGHT"},
         {[a] {
              a->speedAdjusted = 1;
-             a->changingRunwayStatus = "joinBaseFor30";
+             a->changingRunwayStatus = RunwayChangeStatus::joinBaseFor30;
          },
          "CHANGING RUNWAYS | SLOWER | FASTER | 360 LEFT | 360 RIGHT"},
         {[a] {
-             a->changingRunwayStatus = "normal";
+             a->changingRunwayStatus = RunwayChangeStatus::normal;
              a->flightPlan = Plan::k18arrival;
          },
          "LANDING RUNWAY 18 | SLOWER | FASTER | 360 LEFT | 360 RIGHT"},
@@ -687,7 +719,7 @@ TEST_F(WestPanel, ChangeRunwaysReadsBackTheNewRunwayAndGoesAroundOnceCommitted) 
     Aircraft* a = shift->aircraftArray[0];
     Engine::get().stepFrames(2);
     open(a)->button3Clicked();
-    EXPECT_EQ(a->changingRunwayStatus, "breakOffFrom24");
+    EXPECT_EQ(a->changingRunwayStatus, RunwayChangeStatus::breakOffFrom24);
     EXPECT_EQ(a->referenceToRunway, "30");
     EXPECT_TRUE(queuedFrom(a, "S_willLand"));
     EXPECT_TRUE(queuedFrom(a, "S_runway30"));

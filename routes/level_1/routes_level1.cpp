@@ -93,16 +93,16 @@ void Arrival36::build(Table& t) {
     // Abeam (765, 510) on the downwind: turn base, or fly on when extended.
     const Op downwind = op([](RouteScript& s) {
         Aircraft& a = *s.p;
-        if (a.downwindState == "canExtend") {
-            a.downwindState = "null";
+        if (a.downwindState == DownwindState::canExtend) {
+            a.downwindState = DownwindState::null;
             a.implementFlightPlan(2, std::nullopt, std::nullopt, std::nullopt, 270.0, std::nullopt);
-        } else if (a.downwindState == "canShorten") {
-            a.downwindState = "canTurnBase";
+        } else if (a.downwindState == DownwindState::canShorten) {
+            a.downwindState = DownwindState::canTurnBase;
             a.implementFlightPlan(1, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                                   std::nullopt);
         }
     });
-    const Op baseNow = op([](RouteScript& s) { s.p->downwindState = "null"; });
+    const Op baseNow = op([](RouteScript& s) { s.p->downwindState = DownwindState::null; });
     t.set({
         {0, bearingAbove(765, 510, 270), {downwind}, kByAction},
         {1, bearingAbove(765, 660, 270), {baseNow, fly({.heading = 270})}, 2},

@@ -24,12 +24,12 @@ namespace {
 Op downwindEnd() {
     return {[](RouteScript& s, int) {
                 Aircraft& a = *s.p;
-                if (a.downwindState == "canExtend") {
-                    a.downwindState = "null";
+                if (a.downwindState == DownwindState::canExtend) {
+                    a.downwindState = DownwindState::null;
                     a.implementFlightPlan(2, std::nullopt, std::nullopt, std::nullopt, 180.0,
                                           std::nullopt);
-                } else if (a.downwindState == "canShorten") {
-                    a.downwindState = "canTurnBase";
+                } else if (a.downwindState == DownwindState::canShorten) {
+                    a.downwindState = DownwindState::canTurnBase;
                     a.implementFlightPlan(1, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                                           std::nullopt);
                 }
@@ -37,7 +37,7 @@ Op downwindEnd() {
             true};
 }
 
-Op downwindState(const char* state) {
+Op downwindState(DownwindState state) {
     return op([state](RouteScript& s) { s.p->downwindState = state; });
 }
 
@@ -104,7 +104,10 @@ void Arrival22r::build(Table& t) {
 void Arrival27::build(Table& t) {
     t.set({
         {0, bearingAbove(651, 342, 180), {downwindEnd()}, kByAction},
-        {1, bearingAbove(919, 342, 180), {downwindState("null"), fly({.heading = 180})}, 2},
+        {1,
+         bearingAbove(919, 342, 180),
+         {downwindState(DownwindState::null), fly({.heading = 180})},
+         2},
         {2,
          bearingAbove(436, 305, 270),
          {rememberSpeedNow(), fly({.speed = 0.0126, .heading = 270})},
