@@ -166,7 +166,7 @@ class Aircraft : public plat::Sprite {
     Plan rememberFlightPlan = Plan::none;
     Phase rememberFlightPhase = Phase::none;
     int rememberHitTestCounter = 0;
-    std::string threeSixtyDirection;
+    TurnDirection threeSixtyDirection = TurnDirection::right;
     double rememberPosX = 0, rememberPosY = 0;
     const AircraftType* aircraftType = &AircraftType::jet;
     plat::ArtItem* shadow = nullptr;
@@ -242,10 +242,10 @@ class Aircraft : public plat::Sprite {
     void stopGivingWay();
     virtual void speedUp();
     virtual void slowDown();
-    virtual void makeThreeSixty(const std::string& direction);
+    virtual void makeThreeSixty(TurnDirection direction);
     void threeSixty();
     virtual void makeGoAround();
-    virtual void turnOnDeparture(const std::string& direction);
+    virtual void turnOnDeparture(TurnDirection direction);
     virtual void extendDownwindLeg();
     virtual void shortenDownwindLeg();
     virtual void turnBaseLeg();

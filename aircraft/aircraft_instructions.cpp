@@ -149,7 +149,7 @@ void Aircraft::slowDown() {
     speedAdjusted *= 0.8;
 }
 
-void Aircraft::makeThreeSixty(const std::string& direction) {
+void Aircraft::makeThreeSixty(TurnDirection direction) {
     if (flightPhase == Phase::committedToLand) return;
     threeSixtyCounter = 0;
     rememberFlightPlan = flightPlan;
@@ -167,7 +167,7 @@ void Aircraft::threeSixty() {
     if (exploding) return;
     if (threeSixtyCounter <= 360) {
         ++threeSixtyCounter;
-        const bool left = threeSixtyDirection == "left";
+        const bool left = threeSixtyDirection == TurnDirection::left;
         heading += left ? -1 : 1;
         showBodyFrame(left ? Bank::left : Bank::right);
         headingAssigned = DelegateClass::FixDegrees(heading);
@@ -190,8 +190,9 @@ void Aircraft::makeGoAround() {
     if (p) p->updateSalary(-1000);
 }
 
-void Aircraft::turnOnDeparture(const std::string& direction) {
-    headingAssigned = DelegateClass::FixDegrees(headingAssigned + (direction == "left" ? -45 : 45));
+void Aircraft::turnOnDeparture(TurnDirection direction) {
+    headingAssigned =
+        DelegateClass::FixDegrees(headingAssigned + (direction == TurnDirection::left ? -45 : 45));
 }
 
 void Aircraft::extendDownwindLeg() {

@@ -153,6 +153,10 @@ const char* name(RunwayChangeStatus status) {
     return "";
 }
 
+const char* name(TurnDirection direction) {
+    return direction == TurnDirection::left ? "left" : "right";
+}
+
 namespace {
 
 // Searches the values from the first up to `last`.
@@ -203,4 +207,8 @@ std::ostream& operator<<(std::ostream& out, DownwindState state) {
 
 std::ostream& operator<<(std::ostream& out, RunwayChangeStatus status) {
     return out << name(status);
+}
+
+std::ostream& operator<<(std::ostream& out, TurnDirection direction) {
+    return out << name(direction);
 }

@@ -1,5 +1,5 @@
-// The flight phase and the flight plan of an aircraft, and the states of its
-// downwind leg and of a runway change, as values. Each value
+// The flight phase and the flight plan of an aircraft, the states of its
+// downwind leg and of a runway change, and the way it turns, as values. Each value
 // is named as the game names it, shown and logged by that name; a plan whose
 // name starts with a digit gets a leading k ("06arrival" is k06arrival).
 #pragma once
@@ -85,6 +85,9 @@ enum class RunwayChangeStatus {
     establishingFinal24,
 };
 
+// Way of a full circle or of a turn after take-off.
+enum class TurnDirection { left, right };
+
 // The last value of each, for a walk over all of them: move these along when
 // a value is added at the end.
 inline constexpr Phase kLastPhase = Phase::departed;
@@ -98,6 +101,7 @@ const char* name(Phase phase);
 const char* name(Plan plan);
 const char* name(DownwindState state);
 const char* name(RunwayChangeStatus status);
+const char* name(TurnDirection direction);
 
 // The value of a name ("" is none); nothing for a name that is no phase or plan.
 std::optional<Phase> phaseNamed(std::string_view name);
@@ -115,3 +119,4 @@ std::ostream& operator<<(std::ostream& out, Phase phase);
 std::ostream& operator<<(std::ostream& out, Plan plan);
 std::ostream& operator<<(std::ostream& out, DownwindState state);
 std::ostream& operator<<(std::ostream& out, RunwayChangeStatus status);
+std::ostream& operator<<(std::ostream& out, TurnDirection direction);

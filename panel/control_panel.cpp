@@ -531,19 +531,19 @@ void ControlPanel::buttonRightClicked() {
 }
 
 void ControlPanel::button360LeftClicked() {
-    pairClicked([](Aircraft& a) { a.makeThreeSixty("left"); }, "threeSixtyLeft");
+    pairClicked([](Aircraft& a) { a.makeThreeSixty(TurnDirection::left); }, "threeSixtyLeft");
 }
 
 void ControlPanel::button360RightClicked() {
-    pairClicked([](Aircraft& a) { a.makeThreeSixty("right"); }, "threeSixtyRight");
+    pairClicked([](Aircraft& a) { a.makeThreeSixty(TurnDirection::right); }, "threeSixtyRight");
 }
 
 void ControlPanel::buttonDepartureLeftClicked() {
-    pairClicked([](Aircraft& a) { a.turnOnDeparture("left"); }, "leftTurn");
+    pairClicked([](Aircraft& a) { a.turnOnDeparture(TurnDirection::left); }, "leftTurn");
 }
 
 void ControlPanel::buttonDepartureRightClicked() {
-    pairClicked([](Aircraft& a) { a.turnOnDeparture("right"); }, "rightTurn");
+    pairClicked([](Aircraft& a) { a.turnOnDeparture(TurnDirection::right); }, "rightTurn");
 }
 
 ControlPanel* panelOf(const Aircraft* aircraft) {

@@ -267,9 +267,9 @@ TEST_F(AircraftTest, EveryPoolSlotHasACallSignFromTheStart) {
 
 TEST_F(AircraftTest, FullCirclesEndWhereTheyBeganRightOnHeadingLeftTwoBeyond) {
     struct Case {
-        const char* dir;
+        TurnDirection dir;
         double endHeading;
-    } cases[] = {{"right", 60}, {"left", 58}};
+    } cases[] = {{TurnDirection::right, 60}, {TurnDirection::left, 58}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dir);
         Aircraft* a = spawn(1);
@@ -297,10 +297,10 @@ TEST_F(AircraftTest, FullCirclesEndWhereTheyBeganRightOnHeadingLeftTwoBeyond) {
 TEST_F(AircraftTest, FullCircleIsRefusedWhenCommittedAndPausesWhileExploding) {
     Aircraft* a = spawn(1);
     a->flightPhase = Phase::committedToLand;
-    a->makeThreeSixty("left");
+    a->makeThreeSixty(TurnDirection::left);
     EXPECT_EQ(a->flightPlan, Plan::k06arrival);
     a->flightPhase = Phase::finalApproach;
-    a->makeThreeSixty("left");
+    a->makeThreeSixty(TurnDirection::left);
     plat::Engine::get().stepFrames(10);
     a->exploding = true;
     const int counter = a->threeSixtyCounter;
@@ -574,9 +574,9 @@ TEST_F(AircraftTest, ClearancesAndHolds) {
     EXPECT_EQ(a->headingAssigned, 220);
 
     a->headingAssigned = 350;
-    a->turnOnDeparture("right");
+    a->turnOnDeparture(TurnDirection::right);
     EXPECT_EQ(a->headingAssigned, 35);
-    a->turnOnDeparture("left");
+    a->turnOnDeparture(TurnDirection::left);
     EXPECT_EQ(a->headingAssigned, 350);
 }
 

@@ -52,7 +52,7 @@ void placeAt(Aircraft* a, double x, double y, double altitude) {
     a->altitude = altitude;
 }
 
-class CircleEnd : public FlightEndings, public ::testing::WithParamInterface<const char*> {};
+class CircleEnd : public FlightEndings, public ::testing::WithParamInterface<TurnDirection> {};
 
 }  // namespace
 
@@ -82,8 +82,9 @@ TEST_P(CircleEnd, CollisionOnTheLastFrameOfAFullCircleEndsTheFlight) {
     EXPECT_GE(shift->collisions, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothWays, CircleEnd, ::testing::Values("left", "right"),
-                         [](const auto& info) { return std::string(info.param) + "Circle"; });
+INSTANTIATE_TEST_SUITE_P(BothWays, CircleEnd,
+                         ::testing::Values(TurnDirection::left, TurnDirection::right),
+                         [](const auto& info) { return std::string(name(info.param)) + "Circle"; });
 
 // --- stands ---
 

@@ -35,6 +35,8 @@ TEST(FlightState, EveryValueReadsBackFromItsName) {
     EXPECT_STREQ(name(Phase::taxiInCrossed), "taxiInCrossed");
     EXPECT_STREQ(name(DownwindState::null), "null");
     EXPECT_STREQ(name(RunwayChangeStatus::normal), "normal");
+    EXPECT_STREQ(name(TurnDirection::left), "left");
+    EXPECT_STREQ(name(TurnDirection::right), "right");
 }
 
 TEST(FlightState, NoValueForANameTheGameDoesNotUse) {
