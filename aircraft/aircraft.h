@@ -208,9 +208,9 @@ class Aircraft : public plat::Sprite {
     bool backingUp = false;
 
     // --- motion, every frame ---
-    virtual void altitudeChange();
+    void altitudeChange();
     void headingChange();
-    virtual void moveAircraft();
+    void moveAircraft();
 
     // --- stands ---
     void bookStand(const std::string& stand);
@@ -233,23 +233,23 @@ class Aircraft : public plat::Sprite {
     // runway: none, 6, 12 or 36 on this airport flow.
     virtual void commenceTaxi(std::optional<int> runway);
     void fauxBackup();
-    virtual void lineUp();
-    virtual void takeoff();
+    void lineUp();
+    void takeoff();
     virtual void holdShort();
     virtual void crossRunway();
     virtual void continueTaxiing();
     // Rolls on with the heading it had before it gave way.
     void stopGivingWay();
-    virtual void speedUp();
-    virtual void slowDown();
-    virtual void makeThreeSixty(TurnDirection direction);
+    void speedUp();
+    void slowDown();
+    void makeThreeSixty(TurnDirection direction);
     void threeSixty();
     virtual void makeGoAround();
-    virtual void turnOnDeparture(TurnDirection direction);
-    virtual void extendDownwindLeg();
-    virtual void shortenDownwindLeg();
-    virtual void turnBaseLeg();
-    virtual void abortTakeOff();
+    void turnOnDeparture(TurnDirection direction);
+    void extendDownwindLeg();
+    void shortenDownwindLeg();
+    void turnBaseLeg();
+    void abortTakeOff();
     virtual void changeRunways();
     virtual void changeRunway();
     // Crossing hand-over of the parallel-runway airport: the arrival route of
@@ -262,7 +262,7 @@ class Aircraft : public plat::Sprite {
     void startAircraftSound(const std::string& kind);  // "takeoff" or "landing"
     void stopAircraftSound();
     void cancelAircraftSound();
-    virtual void setScore();
+    void setScore();
 
     // --- leaving play ---
     void checkStageBoundaries();
