@@ -23,7 +23,7 @@ if [ $# -gt 0 ]; then
     files=()
     for f in "$@"; do files+=("$(realpath "$f")"); done
 else
-    files=("$PWD/(aircraft|panel|platform|routes|shell|shift|tests|tools)/")
+    files=("$PWD/(aircraft|common|panel|platform|routes|shell|shift|tests|tools)/")
 fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
