@@ -1,7 +1,6 @@
-// One slot of a shift's aircraft pool, flown flight after flight. The base
-// behaviour is the crossing-runway airport in east flow; the other airport
-// flows and modes derive from it and override the few tables and rules that
-// differ.
+// One slot of a shift's aircraft pool, flown flight after flight. Every flow
+// and mode flies it by its own AircraftTables; the few that change a rule
+// derive from it and override only that rule.
 #pragma once
 
 #include <memory>

@@ -1,7 +1,8 @@
 // One shift at the crossing-runway airport in east flow, the base of every
 // shift: the aircraft pool, the frame update, conflicts, salary, the schedule,
-// weather and overlays. The other airport flows and modes derive from it and
-// override their tables and the few rules that differ.
+// weather and overlays, run from a flow's ShiftTable (see shift/flows.h). The
+// other flows and modes hand it their own table; those that change a rule
+// derive from it and override only that rule.
 #pragma once
 
 #include <deque>

@@ -1,10 +1,10 @@
 // Route scripts of the crossing-runway airport in east flow.
 //
 // Contract with the aircraft (see also routes/route_script.h):
-// - Aircraft::createRoute(code) for this flow returns makeLevel1Route(code);
-//   the aircraft adds the returned script as its child (`flight`), and the
-//   script's set-up (p, gp, checkpoint table, start index, unloading wait)
-//   runs in onAddedToStage.
+// - This flow's record makes its routes with makeLevel1Route(code), which the
+//   aircraft's createRoute reaches through its Airfield; the aircraft adds the returned script as
+//   its child (`flight`), and the script's set-up (p, gp, checkpoint table, start index, unloading
+//   wait) runs in onAddedToStage.
 // - Before the aircraft drops a script (setFlightPlan / changeFlightPlan /
 //   deletePlane) it calls flight->detach() and then flight->destroy(): the
 //   unloading wait stops and the script never acts again.
