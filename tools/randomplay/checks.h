@@ -74,9 +74,12 @@ inline Faults nonFiniteValues(const Level1& shift) {
         finite(out, who, "elapsedTime", a->elapsedTime);
         finite(out, who, "grossPoints", a->grossPoints);
         finiteItem(out, who, a);
-        finiteItem(out, [a] { return slotName(a) + " body"; }, a->body);
-        finiteItem(out, [a] { return slotName(a) + " shadow"; }, a->shadow);
-        finiteItem(out, [a] { return slotName(a) + " marker"; }, a->panelIndication);
+        finiteItem(
+            out, [a] { return slotName(a) + " body"; }, a->body);
+        finiteItem(
+            out, [a] { return slotName(a) + " shadow"; }, a->shadow);
+        finiteItem(
+            out, [a] { return slotName(a) + " marker"; }, a->panelIndication);
     }
     const auto theShift = [] { return "the shift"; };
     const auto theRun = [] { return "the run"; };
@@ -122,7 +125,8 @@ inline Faults groundStateFaults(Level1& shift) {
         if (!a->active) {
             if (a->holdsStand || a->holdsPushbackArea)
                 out.push_back("idle " + slotName(a) + " still holds " +
-                              (a->holdsStand ? "stand " : "the pushback area of ") + a->parkingSpot);
+                              (a->holdsStand ? "stand " : "the pushback area of ") +
+                              a->parkingSpot);
             continue;
         }
         if (!a->holdsStand && !a->holdsPushbackArea) continue;
@@ -215,7 +219,8 @@ inline Faults groundStateFaults(Level1& shift) {
 // Every item of the display tree placed and drawn with finite numbers.
 inline void nonFiniteItems(Faults& out, const plat::DisplayObject* item, int limit = 5) {
     if (static_cast<int>(out.size()) >= limit) return;
-    finiteItem(out, [item] { return "display item '" + item->name + "'"; }, item);
+    finiteItem(
+        out, [item] { return "display item '" + item->name + "'"; }, item);
     for (int i = 0; i < item->numChildren(); ++i)
         nonFiniteItems(out, item->childAt(i), limit);
 }

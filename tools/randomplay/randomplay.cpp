@@ -41,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -784,6 +785,11 @@ class Player {
 
     // --- the careful player ---
 
+    // An arrival still in the air, coming down to its runway.
+    static bool landing(const Aircraft* a) {
+        return a->altitude > 0 && isArrival(a->flightPlan) &&
+               (a->flightPhase == Phase::finalApproach || a->flightPhase == Phase::committedToLand);
+    }
     struct Motion {
         double x, y, vx, vy;  // px and px per frame
     };
@@ -793,20 +799,19 @@ class Player {
         const double v = moving ? a->speed * 50 : 0;
         return {a->posX, a->posY, std::cos(radians) * v, std::sin(radians) * v};
     }
-    // The nearest the two come within `frames`, both going straight on.
+    // The nearest the two come within `frames`, both going straight on; one
+    // on the ground beside a landing one counts as standing (a landing roll
+    // slows down, a taxiing one may stop on the runway).
     static double closestApproach(const Aircraft* a, const Aircraft* b, int frames) {
-        const Motion ma = motionOf(a), mb = motionOf(b);
+        Motion ma = motionOf(a), mb = motionOf(b);
+        if (landing(a) && b->altitude <= 0) mb.vx = mb.vy = 0;
+        if (landing(b) && a->altitude <= 0) ma.vx = ma.vy = 0;
         const double dx = mb.x - ma.x, dy = mb.y - ma.y;
         const double vx = mb.vx - ma.vx, vy = mb.vy - ma.vy;
         const double vv = vx * vx + vy * vy;
         double t = vv > 0 ? -(dx * vx + dy * vy) / vv : 0;
         t = std::clamp(t, 0.0, static_cast<double>(frames));
         return std::hypot(dx + vx * t, dy + vy * t);
-    }
-    // An arrival still in the air, coming down to its runway.
-    static bool landing(const Aircraft* a) {
-        return a->altitude > 0 && isArrival(a->flightPlan) &&
-               (a->flightPhase == Phase::finalApproach || a->flightPhase == Phase::committedToLand);
     }
 
     // Looks for a pair about to collide and, with chance `careful_`, takes
@@ -834,37 +839,52 @@ class Player {
                 guardedUntil_[i] = guardedUntil_[j] = frame_ + kLookAheadFrames / 2;
                 if (chance() < careful_ && sidestep(a, b)) ++saves;
             }
+            // After the tornado runway 12 is closed where it is damaged.
+            if (emr_ && emr_->damagedRunwayCheckOn() && landing(a) && guardedUntil_[i] <= frame_) {
+                const Motion m = motionOf(a);
+                const plat::Point at = Level1_Emr::kDamagedPoint;
+                const double dx = at.x - m.x, dy = at.y - m.y;
+                const double vv = m.vx * m.vx + m.vy * m.vy;
+                const double t = std::clamp(vv > 0 ? (dx * m.vx + dy * m.vy) / vv : 0.0, 0.0,
+                                            static_cast<double>(kLandingLookAheadFrames));
+                if (std::hypot(dx - m.vx * t, dy - m.vy * t) < 30) {
+                    guardedUntil_[i] = frame_ + kLookAheadFrames / 2;
+                    if (chance() < careful_ && sidestep(a, a)) ++saves;
+                }
+            }
         }
     }
 
     // The first offered of the ways out, in order; of two in the air the
-    // higher one gives way.
+    // higher one gives way. Never a circle or a slower approach: those block
+    // the arrivals behind.
     bool sidestep(Aircraft* a, Aircraft* b) {
         using K = InstructionKey;
-        struct Way {
-            K key;
-            Click click;  // for the small buttons
-        };
-        const Way ways[] = {
-            {K::holdShort, nullptr},
-            {K::abortTakeOff, nullptr},
-            {K::none, &ControlPanel::button360RightClicked},
-            {K::goAround, nullptr},
-            {K::none, &ControlPanel::buttonDepartureRightClicked},
-        };
         if (b->altitude > a->altitude) std::swap(a, b);
-        std::vector<Button> offered[2];
         Aircraft* pair[2] = {a, b};
-        for (int n = 0; n < 2; ++n) {
+        std::vector<Button> offered[2];
+        const int count = a == b ? 1 : 2;
+        for (int n = 0; n < count; ++n) {
             pair[n]->showPanel();
             if (ControlPanel* cp = pair[n]->panelIsOpen() ? panelOf(pair[n]) : nullptr)
                 offered[n] = offeredOn(cp);
         }
         panelFor_ = nullptr;
-        for (int n = 0; n < 2; ++n) {
-            for (const Way& way : ways) {
+        auto turn = [](const Button& b) {
+            return b.click == &ControlPanel::buttonDepartureRightClicked;
+        };
+        auto key = [](K k) { return [k](const Button& b) { return b.key == k; }; };
+        for (int n = 0; n < count; ++n) {
+            const std::function<bool(const Button&)> ways[] = {
+                key(K::holdShort),
+                key(K::abortTakeOff),
+                key(K::goAround),
+                key(K::changeRunways),
+                turn,
+            };
+            for (const auto& way : ways) {
                 for (const Button& btn : offered[n]) {
-                    if (way.key != K::none ? btn.key != way.key : btn.click != way.click) continue;
+                    if (!way(btn)) continue;
                     pair[n]->showPanel();
                     ControlPanel* cp = pair[n]->panelIsOpen() ? panelOf(pair[n]) : nullptr;
                     if (!cp) return false;
