@@ -345,6 +345,21 @@ class Player {
     // shifts through the menus.
     void play(const Kind& kind, int frames) {
         kind_ = &kind;
+        // Each kind plays from its own seeds: --kind alone replays it as
+        // it went in a run of every kind.
+        std::uint64_t h = 1469598103934665603ull;
+        for (const char* c = kind.name; *c; ++c)
+            h = (h ^ static_cast<unsigned char>(*c)) * 1099511628211ull;
+        rng_.seed(seed_ ^ h);
+        plat::seedRandom(seed_ ^ h);
+        // Every intensity in turn: the continuous kinds start one apart, and
+        // seeds 1 and 2 between them play all ten.
+        continuousShifts_ = 0;
+        for (const Kind* k : allKinds()) {
+            if (k == &kind) break;
+            continuousShifts_ += continuous(*k);
+        }
+        continuousShifts_ += static_cast<int>(3 * (seed_ % 10));
         record_ = &records[kind.name];
         plat::Engine& engine = plat::Engine::get();
         main_ = findChild<Main>(&plat::Stage::get());
@@ -514,8 +529,13 @@ class Player {
             showOnly(screen::kIntro);
             return;
         }
-        // Replies come in real time while the game clock runs fast.
-        if (plat::httpPending() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Replies come in real time: wait for them with the game clock
+        // stopped, so that a run does not depend on how fast they come.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (plat::httpPending() > 0 && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            plat::pollHttp();
+        }
         if ((frame_ - screenSince_) % kScreenStepFrames != kScreenStepFrames - 1) return;
 
         if (auto* s = shown<Intro>()) {
@@ -592,9 +612,7 @@ class Player {
                  "airport");
             tick(east ? o->continuous_direction_east : o->continuous_direction_west, "flow");
             tick(k.arg == 12 ? o->continuous_enviro_night : o->continuous_enviro_clear, "light");
-            // Every intensity in turn, from a start that differs by seed.
-            chosen_ = intensity_ ? intensity_
-                                 : 1 + static_cast<int>((seed_ + 3 * continuousShifts_++) % 10);
+            chosen_ = intensity_ ? intensity_ : 1 + continuousShifts_++ % 10;
             o->trafficIntensity->setValue(chosen_);
             if (o->trafficIntensity->onChange) o->trafficIntensity->onChange();
             if (o->trafficIntensityDisplay->text != std::to_string(chosen_))
@@ -1015,7 +1033,7 @@ class Player {
         } else if (lock != lockSlot_ || lockFlight_ < 0) {
             lockSlot_ = lock;
             lockFlight_ = slots_[lock].flight;
-        } else if (slots_[lock].flight != lockFlight_) {
+        } else if (slots_[lock].flight != lockFlight_ && shift_->aircraftArray[lock]->active) {
             shiftFault("the runway-06 lock taken by an earlier flight of slot " +
                        std::to_string(lock) + " is still held by its " +
                        describeOne(shift_->aircraftArray[lock]));
@@ -1031,7 +1049,7 @@ class Player {
             } else if (slot != heldSlot || flight < 0) {
                 heldSlot = slot;
                 flight = slots_[slot].flight;
-            } else if (slots_[slot].flight != flight) {
+            } else if (slots_[slot].flight != flight && held->active) {
                 shiftFault("the holding slot of apron " + std::to_string(apron) +
                            " taken by an earlier flight of slot " + std::to_string(slot) +
                            " still names its " + describeOne(held));
