@@ -164,4 +164,39 @@ INSTANTIATE_TEST_SUITE_P(Plants, RandomPlayPlant, ::testing::ValuesIn(kPlants),
                              return n;
                          });
 
+// The lock and a holding slot stay with the flight that took them: the same
+// slot flying its next flight with them still set has leaked them.
+TEST(RandomPlayChecks, FindsALockOrSlotKeptIntoTheNextFlight) {
+    struct Case {
+        const char* what;
+        std::function<void(Level1&, Aircraft*)> take;
+    };
+    const Case cases[] = {
+        {"the runway-06 lock",
+         [](Level1& s, Aircraft* a) { s.stands.thld06occupied = a->arrayPos; }},
+        {"the holding slot of apron 2",
+         [](Level1& s, Aircraft* a) { *s.stands.holdingSlot(2) = a; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        replay::Field<Level1> f;
+        randomplay::FlightWatch watch;
+        Aircraft* a = f.spawn(1);
+        ASSERT_NE(a, nullptr);
+        c.take(*f.shift, a);
+        for (int frame = 0; frame < 3; ++frame) {
+            plat::Engine::get().stepFrames(1);
+            EXPECT_TRUE(watch.update(*f.shift).empty());
+        }
+        a->setFlightPlan(2);  // the slot's next flight, with nothing given back
+        ASSERT_TRUE(a->active);
+        const Faults faults = watch.update(*f.shift);
+        ASSERT_EQ(faults.size(), 1u) << joined(faults);
+        EXPECT_NE(faults[0].find(std::string(c.what) + " taken by an earlier flight of slot " +
+                                 std::to_string(a->arrayPos)),
+                  std::string::npos)
+            << faults[0];
+    }
+}
+
 }  // namespace

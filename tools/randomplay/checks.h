@@ -5,6 +5,7 @@
 // text, none when all holds; the random player and its tests share them.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -215,6 +216,59 @@ inline Faults groundStateFaults(Level1& shift) {
     if (openCount > 1) out.push_back(std::to_string(openCount) + " aircraft have an open panel");
     return out;
 }
+
+// Follows each pool slot from flight to flight (a new call sign, or a new
+// start in play), and the flight that took the runway-06 lock and each
+// holding slot: a slot that flew on to its next flight still holding one has
+// leaked it. Update it after every frame of one shift.
+class FlightWatch {
+  public:
+    Faults update(Level1& shift) {
+        Faults out;
+        const auto& pool = shift.aircraftArray;
+        if (flights_.size() != pool.size()) {
+            flights_.assign(pool.size(), 0);
+            idents_.assign(pool.size(), "");
+            active_.assign(pool.size(), 0);
+        }
+        for (std::size_t i = 0; i < pool.size(); ++i) {
+            const Aircraft* a = pool[i];
+            if (a->ident != idents_[i] || (a->active && !active_[i])) ++flights_[i];
+            idents_[i] = a->ident;
+            active_[i] = a->active;
+        }
+        follow(shift, lock_, shift.stands.thld06occupied, "the runway-06 lock", out);
+        for (int apron = 1; apron <= StandBoardSpec::kAprons; ++apron) {
+            const Aircraft* held = *shift.stands.holdingSlot(apron);
+            follow(shift, holding_[apron - 1], held ? poolIndex(shift, held) : -1,
+                   "the holding slot of apron " + std::to_string(apron), out);
+        }
+        return out;
+    }
+
+  private:
+    struct Held {
+        int slot = -1, flight = -1;
+    };
+    // An idle holder is the ground check's to report.
+    void follow(Level1& shift, Held& held, int slot, const std::string& what, Faults& out) {
+        if (slot < 0 || slot >= static_cast<int>(flights_.size())) {
+            held = {};
+        } else if (slot != held.slot) {
+            held = {slot, flights_[slot]};
+        } else if (flights_[slot] != held.flight && shift.aircraftArray[slot]->active) {
+            out.push_back(what + " taken by an earlier flight of slot " + std::to_string(slot) +
+                          " is still held by its flight " + shift.aircraftArray[slot]->ident);
+            held.flight = flights_[slot];
+        }
+    }
+
+    std::vector<int> flights_;
+    std::vector<std::string> idents_;
+    std::vector<char> active_;
+    Held lock_;
+    std::array<Held, StandBoardSpec::kAprons> holding_;
+};
 
 // Every item of the display tree placed and drawn with finite numbers.
 inline void nonFiniteItems(Faults& out, const plat::DisplayObject* item, int limit = 5) {

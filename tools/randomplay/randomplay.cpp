@@ -303,10 +303,6 @@ struct SlotWatch {
     int offFieldFrames = 0;
     bool queued = false;  // once waited 15 minutes in a moving queue
     bool reported = false;
-    // Counts the slot's flights: a new call sign or a new start in play.
-    int flight = 0;
-    std::string ident;
-    bool active = false;
 };
 
 // How a shift went, for the summary.
@@ -438,8 +434,7 @@ class Player {
         shiftStart_ = frame_;
         shiftFaults_.clear();
         slots_.assign(shift_->aircraftArray.size(), SlotWatch{});
-        lockFlight_ = -1;
-        holdingFlight_.fill(-1);
+        flights_ = randomplay::FlightWatch{};
         guardedUntil_.assign(shift_->aircraftArray.size(), -1);
         panelFor_ = nullptr;
         pressAt_ = -1;
@@ -949,9 +944,6 @@ class Player {
         for (std::size_t i = 0; i < shift_->aircraftArray.size(); ++i) {
             Aircraft* a = shift_->aircraftArray[i];
             SlotWatch& w = slots_[i];
-            if (a->ident != w.ident || (a->active && !w.active)) ++w.flight;
-            w.ident = a->ident;
-            w.active = a->active;
             const int pooled = inPool.count(a) ? inPool[a] : 0;
             if (pooled > 1 || (a->active && pooled) || (!a->active && !pooled)) {
                 if (!w.reported)
@@ -961,10 +953,7 @@ class Player {
                 w.reported = true;
             }
             if (!a->active) {
-                SlotWatch idle;
-                idle.flight = w.flight;
-                idle.ident = w.ident;
-                w = idle;
+                w = SlotWatch{};
                 continue;
             }
             const bool moved = a->posX != w.x || a->posY != w.y;
@@ -1003,7 +992,8 @@ class Player {
             shiftFault("not finite: " + f);
         for (const std::string& f : randomplay::groundStateFaults(*shift_))
             shiftFault(f);
-        checkHeldAcrossFlights();
+        for (const std::string& f : flights_.update(*shift_))
+            shiftFault(f);
         if (frame_ % kFps == 0) {
             randomplay::Faults items;
             randomplay::nonFiniteItems(items, shift_);
@@ -1021,40 +1011,6 @@ class Player {
             for (const Aircraft* a : emr_->waitingForTaxiArray)
                 if (randomplay::poolIndex(*shift_, a) < 0)
                     shiftFault("a held taxi request names no aircraft of the pool");
-        }
-    }
-
-    // The runway-06 lock and a holding slot belong to one flight: a slot
-    // that flew on to its next flight still holding one has leaked it.
-    void checkHeldAcrossFlights() {
-        const int lock = shift_->stands.thld06occupied;
-        if (lock < 0 || lock >= static_cast<int>(slots_.size())) {
-            lockFlight_ = -1;
-        } else if (lock != lockSlot_ || lockFlight_ < 0) {
-            lockSlot_ = lock;
-            lockFlight_ = slots_[lock].flight;
-        } else if (slots_[lock].flight != lockFlight_ && shift_->aircraftArray[lock]->active) {
-            shiftFault("the runway-06 lock taken by an earlier flight of slot " +
-                       std::to_string(lock) + " is still held by its " +
-                       describeOne(shift_->aircraftArray[lock]));
-            lockFlight_ = slots_[lock].flight;
-        }
-        for (int apron = 1; apron <= StandBoardSpec::kAprons; ++apron) {
-            const Aircraft* held = *shift_->stands.holdingSlot(apron);
-            const int slot = held ? randomplay::poolIndex(*shift_, held) : -1;
-            int& flight = holdingFlight_[apron - 1];
-            int& heldSlot = holdingSlot_[apron - 1];
-            if (slot < 0) {
-                flight = -1;
-            } else if (slot != heldSlot || flight < 0) {
-                heldSlot = slot;
-                flight = slots_[slot].flight;
-            } else if (slots_[slot].flight != flight && held->active) {
-                shiftFault("the holding slot of apron " + std::to_string(apron) +
-                           " taken by an earlier flight of slot " + std::to_string(slot) +
-                           " still names its " + describeOne(held));
-                flight = slots_[slot].flight;
-            }
         }
     }
 
@@ -1128,9 +1084,7 @@ class Player {
     int shiftStart_ = 0;
     std::set<std::string> shiftFaults_;
     std::vector<SlotWatch> slots_;
-    int lockSlot_ = -1, lockFlight_ = -1;
-    std::array<int, StandBoardSpec::kAprons> holdingSlot_{-1, -1, -1};
-    std::array<int, StandBoardSpec::kAprons> holdingFlight_{-1, -1, -1};
+    randomplay::FlightWatch flights_;
     std::vector<int> guardedUntil_;
     Aircraft* panelFor_ = nullptr;
     int pressAt_ = -1;
