@@ -301,6 +301,7 @@ struct SlotWatch {
     int stillFrames = 0;  // unpaused frames in play without moving
     int explodingFrames = 0;
     int offFieldFrames = 0;
+    int freeFrames = 0;   // not giving way
     bool queued = false;  // once waited 15 minutes in a moving queue
     bool reported = false;
 };
@@ -390,8 +391,7 @@ class Player {
         }
         checkFlat();
         if (shift_ && main_->current() == shift_) noteShiftEnd("(still running)");
-        showOnly(-100);
-        shift_ = nullptr;
+        clearScreen();
     }
 
     void useScoreServer(LocalScoreServer* server) { server_ = server; }
@@ -414,13 +414,16 @@ class Player {
         return buf;
     }
 
-    // Removes whatever is shown and shows screen `code` (none for a code
-    // outside the table).
-    void showOnly(int code) {
+    // Removes whatever is shown.
+    void clearScreen() {
         if (plat::DisplayObject* shown = main_->current()) shown->destroy();
         plat::Engine::get().collectGarbage();
         shift_ = nullptr;
         screen_ = nullptr;
+    }
+    // Removes whatever is shown and shows screen `code`.
+    void showOnly(int code) {
+        clearScreen();
         main_->nextEvent(code, 1);
     }
 
@@ -500,7 +503,7 @@ class Player {
         plat::Stage::get().click(r.x + r.w / 2, r.y + r.h / 2);
     }
 
-    void tick(plat::CheckBox* box, const char* what) {
+    void tickBox(plat::CheckBox* box, const char* what) {
         click(box, what);
         if (box && !box->selected()) fault(std::string("the box ") + what + " took no click");
     }
@@ -546,11 +549,12 @@ class Player {
         } else if (auto* s = shown<ChooseHighScores>()) {
             if (s->panel)
                 leaveBoard(s->panel, false);
-            else if (chance() < 0.5)
+            else if (chance() < 0.5 && server_) {
+                server_->use(static_cast<LocalScoreServer::Mode>(pick(3)));
                 click(chance() < 0.5 ? s->chooseCrossingRunwayHighScoreBoard
                                      : s->chooseParallelRunwayHighScoreBoard,
                       "score board button");
-            else
+            } else
                 click(s->backToMainMenu, "main menu button");
         } else if (auto* s = shown<Options>()) {
             choose(s);
@@ -598,15 +602,15 @@ class Player {
                                   : k.arg == 8                   ? o->challenges_ground_stop
                                   : k.arg == 9                   ? o->challenges_separation
                                                                  : o->challenges_how_long;
-            tick(box, "challenge");
+            tickBox(box, "challenge");
             click(o->playButton2, "play challenge button");
         } else if (continuous(k)) {
             const bool crossing = k.screen == screen::kLevel1 || k.screen == screen::kLevel2;
             const bool east = k.screen == screen::kLevel1 || k.screen == screen::kLevel3;
-            tick(crossing ? o->continuous_config_crossing : o->continuous_config_parallel,
-                 "airport");
-            tick(east ? o->continuous_direction_east : o->continuous_direction_west, "flow");
-            tick(k.arg == 12 ? o->continuous_enviro_night : o->continuous_enviro_clear, "light");
+            tickBox(crossing ? o->continuous_config_crossing : o->continuous_config_parallel,
+                    "airport");
+            tickBox(east ? o->continuous_direction_east : o->continuous_direction_west, "flow");
+            tickBox(k.arg == 12 ? o->continuous_enviro_night : o->continuous_enviro_clear, "light");
             chosen_ = intensity_ ? intensity_ : 1 + continuousShifts_++ % 10;
             o->trafficIntensity->setValue(chosen_);
             if (o->trafficIntensity->onChange) o->trafficIntensity->onChange();
@@ -850,7 +854,11 @@ class Player {
                     continue;
                 if (guardedUntil_[i] > frame_ || guardedUntil_[j] > frame_) continue;
                 guardedUntil_[i] = guardedUntil_[j] = frame_ + kLookAheadFrames / 2;
-                if (chance() < careful_ && sidestep(a, b)) ++saves;
+                if (chance() >= careful_) continue;
+                if (sidestep(a, b))
+                    ++saves;
+                else  // no way out offered yet: look again later
+                    guardedUntil_[i] = guardedUntil_[j] = frame_ + 2 * kLookAheadFrames;
             }
             // After the tornado runway 12 is closed where it is damaged.
             if (emr_ && emr_->damagedRunwayCheckOn() && landing(a) && guardedUntil_[i] <= frame_) {
@@ -874,6 +882,13 @@ class Player {
     bool sidestep(Aircraft* a, Aircraft* b) {
         using K = InstructionKey;
         if (b->altitude > a->altitude) std::swap(a, b);
+        // The player's own click waits while the pair is looked at.
+        Aircraft* pending = panelFor_;
+        auto giveBack = [this, pending] {
+            shift_->openPanel.close();
+            if (pending && pending->active) pending->showPanel();
+            panelFor_ = pending && pending->panelIsOpen() ? pending : nullptr;
+        };
         Aircraft* pair[2] = {a, b};
         std::vector<Button> offered[2];
         const int count = a == b ? 1 : 2;
@@ -900,13 +915,13 @@ class Player {
                     if (!way(btn)) continue;
                     pair[n]->showPanel();
                     ControlPanel* cp = pair[n]->panelIsOpen() ? panelOf(pair[n]) : nullptr;
-                    if (!cp) return false;
+                    if (!cp) break;
                     (cp->*btn.click)();
                     return true;
                 }
             }
         }
-        shift_->openPanel.close();
+        giveBack();
         return false;
     }
 
@@ -964,6 +979,7 @@ class Player {
             else
                 ++w.stillFrames;
             w.explodingFrames = a->exploding ? w.explodingFrames + 1 : 0;
+            w.freeFrames = a->stopForTraffic == -1 ? w.freeFrames + 1 : 0;
             if (verbose_ && w.explodingFrames == 1)
                 std::printf("[%s %.2f min] explodes: %s altitude %.0f\n", kind_->name, minutes(),
                             describeOne(a).c_str(), a->altitude);
@@ -976,7 +992,10 @@ class Player {
                 w.queued = true;
                 ++queued;
             }
-            if (w.stillFrames > kStuckFrames && !queuesBehindTraffic(a)) {
+            // One that a stream of traffic kept waiting is let go for a
+            // moment now and then: give it time to roll.
+            const bool justLetGo = a->stopForTraffic == -1 && w.freeFrames < 5 * kFps;
+            if (w.stillFrames > kStuckFrames && !queuesBehindTraffic(a) && !justLetGo) {
                 fault("stuck for 15 minutes: " + describe(a));
                 w.reported = true;
                 if (verbose_) dumpField();
