@@ -190,6 +190,24 @@ void badTexts(const plat::DisplayObject* item, std::vector<std::string>& out) {
         badTexts(item->childAt(i), out);
 }
 
+// Where the aircraft waits in a holding slot, with how full that apron is.
+std::string holdingNote(const Aircraft* a) {
+    Airfield* shift = a->shift();
+    if (!shift) return "";
+    for (int apron = 1; apron <= StandBoardSpec::kAprons; ++apron) {
+        if (*shift->stands.holdingSlot(apron) != a) continue;
+        int booked = 0, all = 0;
+        for (const StandSpec& s : shift->stands.all()) {
+            if (s.apron != apron) continue;
+            ++all;
+            booked += shift->stands.booked(s);
+        }
+        return " waiting for a stand on apron " + std::to_string(apron) + " (" +
+               std::to_string(booked) + " of " + std::to_string(all) + " booked)";
+    }
+    return "";
+}
+
 std::string describeOne(const Aircraft* a) {
     char buf[256];
     std::snprintf(buf, sizeof buf,
@@ -199,7 +217,7 @@ std::string describeOne(const Aircraft* a) {
                   a->posY, a->heading, a->speed, a->hitTestCounter,
                   a->stopForAtc ? " held by the tower" : "",
                   a->stopForTraffic != -1 ? " giving way" : "", a->exploding ? " exploding" : "");
-    return buf;
+    return buf + holdingNote(a);
 }
 
 // The aircraft, and the chain of those it gives way to.
