@@ -11,6 +11,8 @@
 #include "platform/text.h"
 #include "shell/main.h"
 #include "shell/scoreboard.h"
+#include "shift/challenge_modes.h"
+#include "shift/run_state.h"
 
 namespace {
 constexpr double kW = plat::Stage::kWidth;
@@ -174,7 +176,8 @@ void GameOver::removeHighScore() {
 
 // ---------------------------------------------------------------------------
 
-ChallengeOver::ChallengeOver(int s, std::string key) : score(s), key_(std::move(key)) {
+ChallengeOver::ChallengeOver(int s, const ChallengeMode* mode)
+    : score(s), mode_(mode), key_(mode ? mode->bestKey : "") {
     // The store is read and raised as the screen is created.
     best = key_.empty() ? score : raiseBest(key_, score);
 }
@@ -203,7 +206,8 @@ void ChallengeOver::build() {
                                 [this] { leave(screen::kOptions, 1); });
 }
 
-ChallengeOver_String::ChallengeOver_String(int s) : ChallengeOver(s, "highScore1") {
+ChallengeOver_String::ChallengeOver_String(int s)
+    : ChallengeOver(s, challengeModeShownOn(screen::kChallengeTime, 0)) {
     name = "ChallengeOver_String";
 }
 
@@ -212,18 +216,11 @@ std::string ChallengeOver_String::show(double value) const {
 }
 
 std::string ChallengeOver_String::resultLabel() const {
-    return "TIME WITHOUT A MISHAP";
+    return mode_ ? mode_->resultLabel : "";
 }
 
-namespace {
-std::string countKey(int challenge) {
-    if (challenge == 7) return "highScore2";
-    if (challenge == 8) return "highScore3";
-    return "";  // no counting challenge: nothing stored to compare with
-}
-}  // namespace
-
-ChallengeOver_Int::ChallengeOver_Int(int s, int challenge) : ChallengeOver(s, countKey(challenge)) {
+ChallengeOver_Int::ChallengeOver_Int(int s, int challenge)
+    : ChallengeOver(s, challengeModeShownOn(screen::kChallengeCount, challenge)) {
     name = "ChallengeOver_Int";
 }
 
@@ -232,5 +229,5 @@ std::string ChallengeOver_Int::show(double value) const {
 }
 
 std::string ChallengeOver_Int::resultLabel() const {
-    return key_ == "highScore3" ? "AIRCRAFT LANDED" : "AIRCRAFT MOVED";
+    return mode_ ? mode_->resultLabel : "AIRCRAFT MOVED";  // no counting challenge played
 }

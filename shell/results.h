@@ -7,6 +7,8 @@
 #include "shell/button.h"
 #include "shell/screen_base.h"
 
+struct ChallengeMode;
+
 class Intermission : public Screen {
   public:
     explicit Intermission(int number);
@@ -47,10 +49,12 @@ class ChallengeOver : public Screen {
     double best = 0;  // the stored best after the update
 
   protected:
-    ChallengeOver(int score, std::string key);
+    // `mode`: the challenge whose result it shows; none: nothing to compare with.
+    ChallengeOver(int score, const ChallengeMode* mode);
     void build() override;
     virtual std::string show(double value) const = 0;
     virtual std::string resultLabel() const = 0;
+    const ChallengeMode* mode_;
     std::string key_;  // empty: nothing to compare with
 };
 
@@ -65,7 +69,7 @@ class ChallengeOver_String : public ChallengeOver {
 
 class ChallengeOver_Int : public ChallengeOver {
   public:
-    // `challenge`: the counting challenge played (7 how many, 8 ground stop).
+    // `challenge`: the counting challenge played (Main::challenge).
     ChallengeOver_Int(int score, int challenge);
 
   protected:
