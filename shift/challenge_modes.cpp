@@ -118,8 +118,7 @@ const ChallengeMode* challengeModeNamed(std::string_view name) {
 
 const ChallengeMode* challengeModeOf(int number) {
     for (const ChallengeMode& m : challengeModes())
-        if (number >= m.number && number < m.number + static_cast<int>(m.stages.size()))
-            return &m;
+        if (number >= m.number && number < m.number + static_cast<int>(m.stages.size())) return &m;
     return nullptr;
 }
 
