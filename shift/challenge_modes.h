@@ -34,7 +34,7 @@ struct ChallengeMode {
     int pool = 30;              // aircraft in the pool
     bool arrivalsOnly = false;  // opens with its two arrivals: no departures parked
     // Its rule: what its opening switches on (besides the supervisor's word),
-    // and the supervisor's word at the mishap that ends it.
+    // and the supervisor's word at the mishap that ends it; either may be none.
     const char* openingMood;
     const char* openingText;
     void (*open)(Level1_Challenges& shift);

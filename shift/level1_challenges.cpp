@@ -184,7 +184,7 @@ void Level1_Challenges::nextTimer() {
     const ChallengeStage& stage = record_->stages[stage_ - 1];
     if (stage.ticks > 0) makeMainTimer(stage.delayMs, stage.ticks);
     if (!stage.opens) return;
-    record_->open(*this);
+    if (record_->open) record_->open(*this);
     showSupervisor(record_->openingMood, record_->openingText);
 }
 
@@ -237,7 +237,7 @@ void Level1_Challenges::incrementMishaps() {
         gameDurationInSeconds = countupTimer->timeElapsed;
     }
     if (record_) {
-        showSupervisor("neutral", record_->mishapText(*this));
+        if (record_->mishapText) showSupervisor("neutral", record_->mishapText(*this));
         if (record_->result) _score = record_->result(*this);
     }
     startEndTimer();

@@ -418,7 +418,6 @@ TEST_F(ChallengeModeRecords, EachBoxStartsItsModeAndItsResultIsKeptUnderItsKey) 
         EXPECT_EQ(challengeModeNamed(m.name), &m);
         ASSERT_FALSE(m.stages.empty());
         EXPECT_TRUE(m.stages.front().opens);
-        ASSERT_TRUE(m.open && m.mishapText);
         // Its later stages' numbers start it too, at its first stage.
         EXPECT_EQ(challengeModeOf(m.number), &m);
         EXPECT_EQ(challengeModeOf(m.number + static_cast<int>(m.stages.size()) - 1), &m);
