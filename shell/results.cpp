@@ -1,5 +1,6 @@
 #include "shell/results.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -11,19 +12,10 @@
 #include "platform/text.h"
 #include "shell/main.h"
 #include "shell/scoreboard.h"
+#include "shift/level1_challenges.h"
 
 namespace {
 constexpr double kW = plat::Stage::kWidth;
-
-std::string twoDigits(long long v) {
-    std::string s = std::to_string(v);
-    if (v < 10) s.insert(0, "0");
-    return s;
-}
-
-std::string wholeNumber(double v) {
-    return std::to_string(static_cast<long long>(std::floor(v + 0.5)));
-}
 
 // Every result screen shows its lines in one panel of this box.
 constexpr double kPanelX = 200, kPanelW = 600;
@@ -70,10 +62,15 @@ std::string gameOverRating(int salary, double mishaps) {
 }
 
 std::string formatMinutesSeconds(double ms) {
-    // A clock never runs backwards; anything below zero (or not a number) reads 00:00.
-    if (!(ms > 0)) ms = 0;
-    const long long seconds = static_cast<long long>(std::floor(ms / 1000));
-    return twoDigits(seconds / 60) + ":" + twoDigits(seconds % 60);
+    return challengeClockText(ms);
+}
+
+std::string wholeNumber(double v) {
+    // A result is an int: anything past its range reads as the nearest end.
+    if (std::isnan(v)) return "0";
+    constexpr double lo = std::numeric_limits<int>::min();
+    constexpr double hi = std::numeric_limits<int>::max();
+    return std::to_string(static_cast<long long>(std::clamp(std::floor(v + 0.5), lo, hi)));
 }
 
 double raiseBest(const std::string& key, double result) {

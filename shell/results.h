@@ -75,7 +75,11 @@ class ChallengeOver_Int : public ChallengeOver {
 
 std::string intermissionRating(int salary, double mishaps);
 std::string gameOverRating(int salary, double mishaps);
-std::string formatMinutesSeconds(double ms);  // "mm:ss", minutes unbounded
+// "mm:ss" of a time in milliseconds, as the challenge clock shows it.
+std::string formatMinutesSeconds(double ms);
+// A count rounded half up; past an int's range it reads as the nearest end,
+// and not a number reads 0.
+std::string wholeNumber(double v);
 // Raises the stored best under `key` to `result` if higher (an absent best
 // counts as 0 and is stored) and returns the stored best, in one locked
 // change of the store.
