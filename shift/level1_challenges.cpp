@@ -74,8 +74,12 @@ std::string challengeClockText(double ms) {
     long long s = static_cast<long long>(std::floor(ms / 1000));
     const long long m = s / 60;
     s %= 60;
-    auto two = [](long long v) { return (v < 10 ? "0" : "") + std::to_string(v); };
-    return two(m) + ":" + two(s);
+    auto two = [](long long v) {
+        std::string t = std::to_string(v);
+        if (v < 10) t.insert(t.begin(), '0');
+        return t;
+    };
+    return two(m).append(":").append(two(s));
 }
 
 // --- CountupTimer ---
