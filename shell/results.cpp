@@ -73,14 +73,21 @@ std::string wholeNumber(double v) {
     return std::to_string(static_cast<long long>(std::clamp(std::floor(v + 0.5), lo, hi)));
 }
 
-double raiseBest(const std::string& key, double result) {
-    return plat::LocalStore("userData").updateNumber(key, [result](std::optional<double> stored) {
-        // A shift's result is an int of 0 or more; anything else (a damaged or
-        // hand-edited file) counts as no best.
+double raiseBest(const std::string& key, double result, bool* saved) {
+    // A shift's result is an int of 0 or more; anything else (a damaged or
+    // hand-edited file) counts as no best.
+    auto bestIn = [](std::optional<double> stored) {
         const bool fits = stored && *stored >= 0 && *stored <= std::numeric_limits<int>::max();
-        const double best = fits ? *stored : 0;
+        return fits ? *stored : 0;
+    };
+    plat::LocalStore store("userData");
+    const std::optional<double> kept = store.updateNumber(key, [&](std::optional<double> stored) {
+        const double best = bestIn(stored);
         return best < result ? result : best;
     });
+    if (saved) *saved = kept.has_value();
+    // Not saved: the best is what the file still holds.
+    return kept ? *kept : bestIn(store.getNumber(key));
 }
 
 // ---------------------------------------------------------------------------

@@ -82,5 +82,6 @@ std::string formatMinutesSeconds(double ms);
 std::string wholeNumber(double v);
 // Raises the stored best under `key` to `result` if higher (an absent best
 // counts as 0 and is stored) and returns the stored best, in one locked
-// change of the store.
-double raiseBest(const std::string& key, double result);
+// change of the store. When that change cannot be saved, `saved` (if given)
+// is set false and the best returned is the one the file still holds.
+double raiseBest(const std::string& key, double result, bool* saved = nullptr);
