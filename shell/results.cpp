@@ -22,6 +22,8 @@ constexpr double kPanelX = 200, kPanelW = 600;
 // Room kept clear at each side of a line inside the panel.
 constexpr double kMargin = 36;
 constexpr double kLineW = kPanelW - 2 * kMargin;
+// A line telling the player something went wrong.
+constexpr plat::Color kWarning{0xFF9C8C, 1};
 
 // One line of a result panel: shrinks to keep the panel's margins.
 void fitLine(plat::TextField* tf, double minSize) {
@@ -180,7 +182,7 @@ void GameOver::removeHighScore() {
 
 ChallengeOver::ChallengeOver(int s, std::string key) : score(s), key_(std::move(key)) {
     // The store is read and raised as the screen is created.
-    best = key_.empty() ? score : raiseBest(key_, score);
+    best = key_.empty() ? score : raiseBest(key_, score, &saved);
 }
 
 void ChallengeOver::build() {
@@ -201,8 +203,18 @@ void ChallengeOver::build() {
                             plat::Font::SansBold, plat::Align::Center);
     highScoreText->name = "highScoreText";
     fitLine(highScoreText, 24);
-    centreInPanel({{resultText, 0}, {scoreText, 4}, {bestText, 36}, {highScoreText, 4}}, top,
-                  height);
+    // A result that could not be saved says so under the best, which moves up
+    // to make room.
+    std::vector<std::pair<plat::TextField*, double>> lines{
+        {resultText, 0}, {scoreText, 4}, {bestText, saved ? 36 : 24}, {highScoreText, 4}};
+    if (!saved) {
+        saveFailedText = addText("YOUR RESULT COULD NOT BE SAVED", kPanelX, 0, kPanelW, 18,
+                                 kWarning, plat::Font::SansBold, plat::Align::Center);
+        saveFailedText->name = "saveFailedText";
+        fitLine(saveFailedText, 14);
+        lines.emplace_back(saveFailedText, 8);
+    }
+    centreInPanel(lines, top, height);
     playAgainButton = addButton("playAgainButton", "PLAY AGAIN", (kW - Button::kWidth) / 2, 560,
                                 [this] { leave(screen::kOptions, 1); });
 }

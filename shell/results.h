@@ -44,7 +44,9 @@ class ChallengeOver : public Screen {
     plat::TextField* scoreText = nullptr;
     plat::TextField* highScoreText = nullptr;
     Button* playAgainButton = nullptr;
-    double best = 0;  // the stored best after the update
+    double best = 0;    // the stored best after the update
+    bool saved = true;  // false: the result had to be stored and could not be
+    plat::TextField* saveFailedText = nullptr;  // shown when it could not
 
   protected:
     ChallengeOver(int score, std::string key);

@@ -630,6 +630,38 @@ TEST_F(ScreensTest, ChallengeResultsCompareWithTheStoredBest) {
     EXPECT_EQ(store.getNumber("highScore3"), 4);
 }
 
+// A new best that cannot be saved (here no save can take the store's lock)
+// is not shown as the best: the screen shows the best kept and says the
+// result was not saved.
+TEST_F(ScreensTest, AResultThatCouldNotBeSavedIsNotShownAsTheBest) {
+    start();
+    main->score = 300000;
+    show<ChallengeOver_String>(screen::kChallengeTime);
+    std::filesystem::remove(storePath() + ".lock");
+    std::filesystem::create_directory(storePath() + ".lock");
+    main->score = 540000;
+    auto* t = show<ChallengeOver_String>(screen::kChallengeTime);
+    EXPECT_EQ(t->scoreText->text, "09:00");
+    EXPECT_EQ(t->highScoreText->text, "05:00");
+    ASSERT_NE(t->saveFailedText, nullptr);
+    EXPECT_EQ(t->saveFailedText->text, "YOUR RESULT COULD NOT BE SAVED");
+    // A result below the best needs no save: nothing to tell.
+    main->score = 1000;
+    t = show<ChallengeOver_String>(screen::kChallengeTime);
+    EXPECT_EQ(t->highScoreText->text, "05:00");
+    EXPECT_EQ(t->saveFailedText, nullptr);
+    // A first count on a device that cannot keep it: nothing is kept.
+    main->challenge = 7;
+    main->score = 12;
+    auto* c = show<ChallengeOver_Int>(screen::kChallengeCount);
+    EXPECT_EQ(c->scoreText->text, "12");
+    EXPECT_EQ(c->highScoreText->text, "0");
+    EXPECT_NE(c->saveFailedText, nullptr);
+    plat::LocalStore store("userData");
+    EXPECT_EQ(store.getNumber("highScore1"), 300000);
+    EXPECT_FALSE(store.getNumber("highScore2"));
+}
+
 // Every screen fits the window, its texts stay inside their boxes and clear
 // of the buttons and controls.
 TEST_F(ScreensTest, ScreensFitTheWindowWithoutOverlaps) {
