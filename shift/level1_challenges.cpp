@@ -1,6 +1,8 @@
 #include "shift/level1_challenges.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "aircraft/aircraft_challenges.h"
 #include "panel/control_panel.h"
@@ -46,12 +48,19 @@ plat::TextField* makeClockText(plat::ArtItem* clock) {
 }  // namespace
 
 std::string challengeClockText(double ms) {
+    // A clock never reads below zero, nor past the longest time a result (an
+    // int of milliseconds) can hold; not a number reads 00:00.
+    if (!(ms > 0)) ms = 0;
+    ms = std::min(ms, static_cast<double>(std::numeric_limits<int>::max()));
     long long s = static_cast<long long>(std::floor(ms / 1000));
-    if (s < 0) s = 0;
     const long long m = s / 60;
     s %= 60;
-    auto two = [](long long v) { return (v < 10 ? "0" : "") + std::to_string(v); };
-    return two(m) + ":" + two(s);
+    auto two = [](long long v) {
+        std::string t = std::to_string(v);
+        if (v < 10) t.insert(t.begin(), '0');
+        return t;
+    };
+    return two(m).append(":").append(two(s));
 }
 
 // --- CountupTimer ---

@@ -14,7 +14,8 @@ class Aircraft;
 class Level1_Challenges;
 struct ChallengeMode;
 
-// "mm:ss" of a millisecond count; minutes are not capped.
+// "mm:ss" of a millisecond count; minutes run past 99, up to the longest
+// time a result can hold (35791:23).
 std::string challengeClockText(double ms);
 
 // How long the player has lasted; counts from when it is added.
