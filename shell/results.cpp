@@ -1,5 +1,6 @@
 #include "shell/results.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -11,25 +12,19 @@
 #include "platform/text.h"
 #include "shell/main.h"
 #include "shell/scoreboard.h"
+#include "shift/challenge_modes.h"
+#include "shift/level1_challenges.h"
 
 namespace {
 constexpr double kW = plat::Stage::kWidth;
-
-std::string twoDigits(long long v) {
-    std::string s = std::to_string(v);
-    if (v < 10) s.insert(0, "0");
-    return s;
-}
-
-std::string wholeNumber(double v) {
-    return std::to_string(static_cast<long long>(std::floor(v + 0.5)));
-}
 
 // Every result screen shows its lines in one panel of this box.
 constexpr double kPanelX = 200, kPanelW = 600;
 // Room kept clear at each side of a line inside the panel.
 constexpr double kMargin = 36;
 constexpr double kLineW = kPanelW - 2 * kMargin;
+// A line telling the player something went wrong.
+constexpr plat::Color kWarning{0xFF9C8C, 1};
 
 // One line of a result panel: shrinks to keep the panel's margins.
 void fitLine(plat::TextField* tf, double minSize) {
@@ -70,20 +65,32 @@ std::string gameOverRating(int salary, double mishaps) {
 }
 
 std::string formatMinutesSeconds(double ms) {
-    // A clock never runs backwards; anything below zero (or not a number) reads 00:00.
-    if (!(ms > 0)) ms = 0;
-    const long long seconds = static_cast<long long>(std::floor(ms / 1000));
-    return twoDigits(seconds / 60) + ":" + twoDigits(seconds % 60);
+    return challengeClockText(ms);
 }
 
-double raiseBest(const std::string& key, double result) {
-    return plat::LocalStore("userData").updateNumber(key, [result](std::optional<double> stored) {
-        // A shift's result is an int of 0 or more; anything else (a damaged or
-        // hand-edited file) counts as no best.
+std::string wholeNumber(double v) {
+    // A result is an int: anything past its range reads as the nearest end.
+    if (std::isnan(v)) return "0";
+    constexpr double lo = std::numeric_limits<int>::min();
+    constexpr double hi = std::numeric_limits<int>::max();
+    return std::to_string(static_cast<long long>(std::clamp(std::floor(v + 0.5), lo, hi)));
+}
+
+double raiseBest(const std::string& key, double result, bool* saved) {
+    // A shift's result is an int of 0 or more; anything else (a damaged or
+    // hand-edited file) counts as no best.
+    auto bestIn = [](std::optional<double> stored) {
         const bool fits = stored && *stored >= 0 && *stored <= std::numeric_limits<int>::max();
-        const double best = fits ? *stored : 0;
+        return fits ? *stored : 0;
+    };
+    plat::LocalStore store("userData");
+    const std::optional<double> kept = store.updateNumber(key, [&](std::optional<double> stored) {
+        const double best = bestIn(stored);
         return best < result ? result : best;
     });
+    if (saved) *saved = kept.has_value();
+    // Not saved: the best is what the file still holds.
+    return kept ? *kept : bestIn(store.getNumber(key));
 }
 
 // ---------------------------------------------------------------------------
@@ -174,9 +181,10 @@ void GameOver::removeHighScore() {
 
 // ---------------------------------------------------------------------------
 
-ChallengeOver::ChallengeOver(int s, std::string key) : score(s), key_(std::move(key)) {
+ChallengeOver::ChallengeOver(int s, const ChallengeMode* mode)
+    : score(s), mode_(mode), key_(mode ? mode->bestKey : "") {
     // The store is read and raised as the screen is created.
-    best = key_.empty() ? score : raiseBest(key_, score);
+    best = key_.empty() ? score : raiseBest(key_, score, &saved);
 }
 
 void ChallengeOver::build() {
@@ -197,13 +205,24 @@ void ChallengeOver::build() {
                             plat::Font::SansBold, plat::Align::Center);
     highScoreText->name = "highScoreText";
     fitLine(highScoreText, 24);
-    centreInPanel({{resultText, 0}, {scoreText, 4}, {bestText, 36}, {highScoreText, 4}}, top,
-                  height);
+    // A result that could not be saved says so under the best, which moves up
+    // to make room.
+    std::vector<std::pair<plat::TextField*, double>> lines{
+        {resultText, 0}, {scoreText, 4}, {bestText, saved ? 36 : 24}, {highScoreText, 4}};
+    if (!saved) {
+        saveFailedText = addText("YOUR RESULT COULD NOT BE SAVED", kPanelX, 0, kPanelW, 18,
+                                 kWarning, plat::Font::SansBold, plat::Align::Center);
+        saveFailedText->name = "saveFailedText";
+        fitLine(saveFailedText, 14);
+        lines.emplace_back(saveFailedText, 8);
+    }
+    centreInPanel(lines, top, height);
     playAgainButton = addButton("playAgainButton", "PLAY AGAIN", (kW - Button::kWidth) / 2, 560,
                                 [this] { leave(screen::kOptions, 1); });
 }
 
-ChallengeOver_String::ChallengeOver_String(int s) : ChallengeOver(s, "highScore1") {
+ChallengeOver_String::ChallengeOver_String(int s)
+    : ChallengeOver(s, challengeModeShownOn(screen::kChallengeTime, 0)) {
     name = "ChallengeOver_String";
 }
 
@@ -212,18 +231,11 @@ std::string ChallengeOver_String::show(double value) const {
 }
 
 std::string ChallengeOver_String::resultLabel() const {
-    return "TIME WITHOUT A MISHAP";
+    return mode_ ? mode_->resultLabel : "";
 }
 
-namespace {
-std::string countKey(int challenge) {
-    if (challenge == 7) return "highScore2";
-    if (challenge == 8) return "highScore3";
-    return "";  // no counting challenge: nothing stored to compare with
-}
-}  // namespace
-
-ChallengeOver_Int::ChallengeOver_Int(int s, int challenge) : ChallengeOver(s, countKey(challenge)) {
+ChallengeOver_Int::ChallengeOver_Int(int s, int challenge)
+    : ChallengeOver(s, challengeModeShownOn(screen::kChallengeCount, challenge)) {
     name = "ChallengeOver_Int";
 }
 
@@ -232,5 +244,5 @@ std::string ChallengeOver_Int::show(double value) const {
 }
 
 std::string ChallengeOver_Int::resultLabel() const {
-    return key_ == "highScore3" ? "AIRCRAFT LANDED" : "AIRCRAFT MOVED";
+    return mode_ ? mode_->resultLabel : "AIRCRAFT MOVED";  // no counting challenge played
 }

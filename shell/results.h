@@ -7,6 +7,8 @@
 #include "shell/button.h"
 #include "shell/screen_base.h"
 
+struct ChallengeMode;
+
 class Intermission : public Screen {
   public:
     explicit Intermission(int number);
@@ -44,13 +46,17 @@ class ChallengeOver : public Screen {
     plat::TextField* scoreText = nullptr;
     plat::TextField* highScoreText = nullptr;
     Button* playAgainButton = nullptr;
-    double best = 0;  // the stored best after the update
+    double best = 0;    // the stored best after the update
+    bool saved = true;  // false: the result had to be stored and could not be
+    plat::TextField* saveFailedText = nullptr;  // shown when it could not
 
   protected:
-    ChallengeOver(int score, std::string key);
+    // `mode`: the challenge whose result it shows; none: nothing to compare with.
+    ChallengeOver(int score, const ChallengeMode* mode);
     void build() override;
     virtual std::string show(double value) const = 0;
     virtual std::string resultLabel() const = 0;
+    const ChallengeMode* mode_;
     std::string key_;  // empty: nothing to compare with
 };
 
@@ -65,7 +71,7 @@ class ChallengeOver_String : public ChallengeOver {
 
 class ChallengeOver_Int : public ChallengeOver {
   public:
-    // `challenge`: the counting challenge played (7 how many, 8 ground stop).
+    // `challenge`: the counting challenge played (Main::challenge).
     ChallengeOver_Int(int score, int challenge);
 
   protected:
@@ -75,8 +81,13 @@ class ChallengeOver_Int : public ChallengeOver {
 
 std::string intermissionRating(int salary, double mishaps);
 std::string gameOverRating(int salary, double mishaps);
-std::string formatMinutesSeconds(double ms);  // "mm:ss", minutes unbounded
+// "mm:ss" of a time in milliseconds, as the challenge clock shows it.
+std::string formatMinutesSeconds(double ms);
+// A count rounded half up; past an int's range it reads as the nearest end,
+// and not a number reads 0.
+std::string wholeNumber(double v);
 // Raises the stored best under `key` to `result` if higher (an absent best
 // counts as 0 and is stored) and returns the stored best, in one locked
-// change of the store.
-double raiseBest(const std::string& key, double result);
+// change of the store. When that change cannot be saved, `saved` (if given)
+// is set false and the best returned is the one the file still holds.
+double raiseBest(const std::string& key, double result, bool* saved = nullptr);

@@ -8,6 +8,7 @@
 
 #include "common/sounds.h"
 #include "platform/sound.h"
+#include "shift/challenge_modes.h"
 
 namespace {
 constexpr double kW = plat::Stage::kWidth;
@@ -377,17 +378,19 @@ void Options::playParallelCampaign() {
 }
 
 void Options::playChallenge() {
-    if (challenges_how_long->selected())
-        leave(screen::kChallenge, 1);
-    else if (challenges_how_many->selected())
-        leave(screen::kChallenge, 7);
-    else if (challenges_ground_stop->selected())
-        leave(screen::kChallenge, 8);
-    else if (challenges_separation->selected())
-        leave(screen::kSepInstructions, 1);
-    else if (challenges_emergencies->selected())
+    const plat::CheckBox* chosen = selectedIn(challengeGroup_);
+    if (!chosen) return;  // nothing chosen: stay
+    if (chosen == challenges_emergencies) {
         leave(screen::kEmergency, 1);
-    // Nothing chosen: stay.
+        return;
+    }
+    for (const ChallengeMode& m : challengeModes()) {
+        if (chosen->name != m.optionBox) continue;
+        if (m.briefing)
+            leave(*m.briefing, 1);
+        else
+            leave(screen::kChallenge, m.number);
+    }
 }
 
 void Options::playContinuous() {
@@ -460,6 +463,7 @@ void SepInstructions::build() {
 
     menuButton = addButton("menuButton", "MENU", kW / 2 - Button::kWidth - 20, 652,
                            [this] { leave(screen::kOptions, 1); });
-    playButton =
-        addButton("playButton", "PLAY", kW / 2 + 20, 652, [this] { leave(screen::kChallenge, 9); });
+    playButton = addButton("playButton", "PLAY", kW / 2 + 20, 652, [this] {
+        leave(screen::kChallenge, challengeModeNamed("separation")->number);
+    });
 }

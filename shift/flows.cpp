@@ -1,39 +1,11 @@
 #include "shift/flows.h"
 
-#include "shift/level1_challenges.h"
-#include "shift/level1_emr.h"
-#include "shift/level2.h"
-#include "shift/level3.h"
-
-namespace {
-
-template <class S>
-std::unique_ptr<Level1> makeShiftOf(const RunState& run) {
-    return std::make_unique<S>(run);
-}
-
-const ShiftTable& level3Base() {
-    return level3Table().base;
-}
-const ShiftTable& level4Base() {
-    return level4Table().base;
-}
-// The challenge modes share one table but for the ground stop's opening.
-const ShiftTable& challengesTable() {
-    return level1ChallengesTable(false);
-}
-
-}  // namespace
+#include "shift/challenge_modes.h"
+#include "shift/flow_list.h"
 
 const std::vector<FlowRecord>& flowRecords() {
-    static const std::vector<FlowRecord> records = {
-        {"crossing-east", screen::kLevel1, level1Table, makeShiftOf<Level1>},
-        {"crossing-west", screen::kLevel2, level2Table, makeShiftOf<Level2>},
-        {"parallel-east", screen::kLevel3, level3Base, makeShiftOf<Level3>},
-        {"parallel-west", screen::kLevel4, level4Base, makeShiftOf<Level4>},
-        {"emergency", screen::kEmergency, level1EmrTable, makeShiftOf<Level1_Emr>},
-        {"challenges", screen::kChallenge, challengesTable, makeShiftOf<Level1_Challenges>},
-    };
+    static const std::vector<FlowRecord> records = std::apply(
+        [](const auto&... flow) { return std::vector<FlowRecord>{flow.record...}; }, flowList());
     return records;
 }
 
@@ -47,4 +19,34 @@ const FlowRecord* flowOfScreen(int screen) {
     for (const FlowRecord& f : flowRecords())
         if (f.screen == screen) return &f;
     return nullptr;
+}
+
+const std::vector<ShiftStart>& shiftStarts() {
+    static const std::vector<ShiftStart> starts = [] {
+        std::vector<ShiftStart> all;
+        for (const FlowRecord& f : flowRecords()) {
+            const std::string name = f.name;
+            switch (f.play) {
+                case FlowPlay::Campaign:
+                    all.push_back({"campaign-" + name, f.screen, 1, false});
+                    break;
+                case FlowPlay::Alone:
+                    all.push_back({name, f.screen, 1, false});
+                    break;
+                case FlowPlay::Challenges:
+                    for (const ChallengeMode& m : challengeModes())
+                        all.push_back(
+                            {std::string("challenge-") + m.name, f.screen, m.number, false});
+                    break;
+            }
+        }
+        for (const FlowRecord& f : flowRecords()) {
+            if (f.play != FlowPlay::Campaign) continue;
+            const std::string name = std::string("continuous-") + f.name;
+            all.push_back({name + "-day", f.screen, kContinuousByDay, true});
+            all.push_back({name + "-night", f.screen, kContinuousByNight, true});
+        }
+        return all;
+    }();
+    return starts;
 }

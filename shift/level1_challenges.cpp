@@ -1,34 +1,17 @@
 #include "shift/level1_challenges.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "aircraft/aircraft_challenges.h"
 #include "panel/control_panel.h"
 #include "routes/challenges/routes_challenges.h"
+#include "shift/challenge_modes.h"
 #include "shift/info_bar.h"
 #include "shift/run_state.h"
 
 namespace {
-
-struct Stage {
-    double delayMs;
-    int ticks;
-};
-
-// Main arrival timers of the how-long challenge's timed stages 1 to 5.
-constexpr Stage kHowLongStages[] = {{12000, 6}, {11000, 6}, {10000, 6}, {9000, 7}, {8000, 24}};
-constexpr Stage kHowManyStage{12000, 30};
-constexpr Stage kGroundStopStage{10000, 60};
-constexpr Stage kSeparationStage{30000, 1000};
-
-const char* const kHowLongText =
-    "\nHow long can you last without a mishap?  No go-arounds allowed!";
-const char* const kHowManyText =
-    "\nHow many planes can you move in just five minutes?  \n\nNo mishaps allowed.";
-const char* const kGroundStopText =
-    "There is a nation-wide ground stop.  How many planes can you park?";
-const char* const kSeparationText =
-    "Don't be in a hurry to move traffic.  Just stick to the rules and you will be fine.";
 
 ShiftTable makeTable(bool groundStop) {
     ShiftTable t;
@@ -65,12 +48,19 @@ plat::TextField* makeClockText(plat::ArtItem* clock) {
 }  // namespace
 
 std::string challengeClockText(double ms) {
+    // A clock never reads below zero, nor past the longest time a result (an
+    // int of milliseconds) can hold; not a number reads 00:00.
+    if (!(ms > 0)) ms = 0;
+    ms = std::min(ms, static_cast<double>(std::numeric_limits<int>::max()));
     long long s = static_cast<long long>(std::floor(ms / 1000));
-    if (s < 0) s = 0;
     const long long m = s / 60;
     s %= 60;
-    auto two = [](long long v) { return (v < 10 ? "0" : "") + std::to_string(v); };
-    return two(m) + ":" + two(s);
+    auto two = [](long long v) {
+        std::string t = std::to_string(v);
+        if (v < 10) t.insert(t.begin(), '0');
+        return t;
+    };
+    return two(m).append(":").append(two(s));
 }
 
 // --- CountupTimer ---
@@ -162,13 +152,16 @@ void CountdownTimer::unPause() {
 // --- the shift ---
 
 Level1_Challenges::Level1_Challenges(const RunState& run)
-    : Level1(run, level1ChallengesTable(run.timerInstance == kGroundStop)),
-      mode_(run.timerInstance >= 1 && run.timerInstance <= kHowLongLastStage ? kHowLong
-                                                                             : run.timerInstance),
+    : Level1_Challenges(run, challengeModeOf(run.timerInstance)) {}
+
+Level1_Challenges::Level1_Challenges(const RunState& run, const ChallengeMode* record)
+    : Level1(run, level1ChallengesTable(record && record->arrivalsOnly)),
+      record_(record),
+      mode_(record ? record->number : run.timerInstance),
       pendingCountup_(std::make_unique<CountupTimer>()),
       pendingCountdown_(std::make_unique<CountdownTimer>(this)) {
     name = "Level1_Challenges";
-    numPlanesAtStart = mode_ == kGroundStop ? 60 : 30;
+    if (record_) numPlanesAtStart = record_->pool;
     bothRunwaysTurnedOn = true;
     smallJetsTurnedOn = true;
 }
@@ -180,7 +173,7 @@ const ShiftTable& level1ChallengesTable(bool groundStop) {
 }
 
 const ShiftTable& Level1_Challenges::table() const {
-    return level1ChallengesTable(mode_ == kGroundStop);
+    return level1ChallengesTable(record_ && record_->arrivalsOnly);
 }
 
 void Level1_Challenges::onAddedToStage() {
@@ -191,54 +184,39 @@ void Level1_Challenges::onAddedToStage() {
     infoBar->levelText->text = "-";
 }
 
-// The how-long challenge grows busier stage by stage; each other challenge
-// keeps the timings of its one stage.
+// Each main timer that runs out brings the mode's next stage; its last
+// stage runs again whenever its own timer runs out.
 void Level1_Challenges::nextTimer() {
-    if (ended()) return;
-    switch (mode_) {
-        case kHowLong:
-            nextHowLongStage();
-            break;
-        case kHowMany:
-            makeMainTimer(kHowManyStage.delayMs, kHowManyStage.ticks);
-            if (!countdownTimer) {
-                countdownTimer = addChild(std::move(pendingCountdown_));
-                countdownTimer->x = 500;
-                countdownTimer->y = 150;
-            } else {
-                bringToFront(countdownTimer);
-            }
-            showSupervisor("happy", kHowManyText);
-            break;
-        case kGroundStop:
-            makeMainTimer(kGroundStopStage.delayMs, kGroundStopStage.ticks);
-            groundStop = true;
-            showSupervisor("happy", kGroundStopText);
-            break;
-        case kSeparation:
-            makeMainTimer(kSeparationStage.delayMs, kSeparationStage.ticks);
-            separationRules = true;
-            showSupervisor("neutral", kSeparationText);
-            break;
-        default:
-            break;  // an unknown mode runs no stage
-    }
+    if (ended() || !record_) return;  // an unknown mode runs no stage
+    if (stage_ < static_cast<int>(record_->stages.size())) ++stage_;
+    timerInstance = record_->number + stage_ - 1;
+    const ChallengeStage& stage = record_->stages[stage_ - 1];
+    if (stage.ticks > 0) makeMainTimer(stage.delayMs, stage.ticks);
+    if (!stage.opens) return;
+    if (record_->open) record_->open(*this);
+    showSupervisor(record_->openingMood, record_->openingText);
 }
 
-void Level1_Challenges::nextHowLongStage() {
-    if (stage_ >= kHowLongLastStage) return;
-    const int stage = ++stage_;
-    timerInstance = stage;
-    if (stage <= 5)
-        makeMainTimer(kHowLongStages[stage - 1].delayMs, kHowLongStages[stage - 1].ticks);
-    if (stage == 1) {
-        noPullups = true;
-        countupTimer = addChild(std::move(pendingCountup_));
-        countupTimer->x = 550;
-        countupTimer->y = 100;
-        showSupervisor("happy", kHowLongText);
+void Level1_Challenges::showCountup() {
+    if (countupTimer) return;
+    countupTimer = addChild(std::move(pendingCountup_));
+    countupTimer->x = 550;
+    countupTimer->y = 100;
+}
+
+void Level1_Challenges::showCountdown() {
+    if (countdownTimer) {
+        bringToFront(countdownTimer);
+        return;
     }
-    // Stage 6 brings no main timer: the main arrivals end there.
+    countdownTimer = addChild(std::move(pendingCountdown_));
+    countdownTimer->x = 500;
+    countdownTimer->y = 150;
+}
+
+int Level1_Challenges::countMoved() {
+    totalPlanesMoved = p ? p->departures + p->landings : 0;
+    return totalPlanesMoved;
 }
 
 void Level1_Challenges::activate36arr() {
@@ -255,7 +233,7 @@ void Level1_Challenges::collision() {
     if (ended() || levelRestartHasBeenCalled) return;
     levelRestartHasBeenCalled = true;
     incrementMishaps();
-    if (mode_ == kHowLong && countupTimer) countupTimer->stopForGood();
+    if (countupTimer) countupTimer->stopForGood();
 }
 
 void Level1_Challenges::startEndTimer() {
@@ -263,41 +241,20 @@ void Level1_Challenges::startEndTimer() {
 }
 
 void Level1_Challenges::incrementMishaps() {
-    switch (mode_) {
-        case kHowLong:
-            if (countupTimer) {
-                gameDuration = countupTimer->counter;
-                gameDurationInSeconds = countupTimer->timeElapsed;
-            }
-            showSupervisor("neutral",
-                           "\nYour shift lasted exactly " + gameDuration + ".  Can you beat that?");
-            _score = static_cast<int>(std::floor(gameDurationInSeconds));
-            break;
-        case kHowMany:
-            showSupervisor("neutral", "\nYou might want to give it another try.");
-            totalPlanesMoved = p ? p->departures + p->landings : 0;
-            _score = totalPlanesMoved;
-            break;
-        case kGroundStop: {
-            const int landings = p ? p->landings : 0;
-            showSupervisor("neutral", "\nYou successfully parked " + std::to_string(landings) +
-                                          " aircraft before inevitably running out of room.");
-            _score = landings;
-            break;
-        }
-        case kSeparation:
-            showSupervisor("neutral", "\nTsk, tsk.  Now that's just plain unfortunate.");
-            break;
-        default:
-            break;
+    if (countupTimer) {
+        gameDuration = countupTimer->counter;
+        gameDurationInSeconds = countupTimer->timeElapsed;
+    }
+    if (record_) {
+        if (record_->mishapText) showSupervisor("neutral", record_->mishapText(*this));
+        if (record_->result) _score = record_->result(*this);
     }
     startEndTimer();
 }
 
 void Level1_Challenges::countdownTimerComplete() {
     if (ended()) return;
-    totalPlanesMoved = p ? p->departures + p->landings : 0;
-    _score = totalPlanesMoved;
+    _score = countMoved();
     showSupervisor("happy", "\nGreat work!  You moved a total of " +
                                 std::to_string(totalPlanesMoved) + " aircraft in five minutes.");
     startEndTimer();
@@ -319,24 +276,11 @@ void Level1_Challenges::unPauseTimers() {
 void Level1_Challenges::endLevel(int /*code*/) {
     if (ended()) return;
     int next = screen::kOptions;
-    switch (mode_) {
-        case kHowLong:
-            _score = countupTimer ? static_cast<int>(std::floor(countupTimer->timeElapsed)) : 0;
-            next = screen::kChallengeTime;
-            break;
-        case kHowMany:
-            totalPlanesMoved = p ? p->departures + p->landings : 0;
-            _score = totalPlanesMoved;
-            if (p) p->challenge = kHowMany;
-            next = screen::kChallengeCount;
-            break;
-        case kGroundStop:
-            _score = p ? p->landings : 0;
-            if (p) p->challenge = kGroundStop;
-            next = screen::kChallengeCount;
-            break;
-        default:
-            break;
+    if (record_) {
+        if (record_->result) _score = record_->result(*this);
+        // The result screen tells the modes that share it apart by this.
+        if (p && record_->result) p->challenge = record_->number;
+        next = record_->resultScreen;
     }
     groundStop = separationRules = noPullups = false;
     s06FullLengthInUse = s06EastOf12InUse = s12FullLengthInUse = s12EastOf06InUse = -1;

@@ -1,7 +1,7 @@
 // The challenge shift: the crossing-runway airport in east flow running one
 // challenge mode until its first mishap (or the how-many challenge's five
-// minutes), then handing its result to Main. Modes: 1 how long (its stages
-// count timerInstance on to 6), 7 how many, 8 ground stop, 9 separation.
+// minutes), then handing its result to Main. Each mode's stages, rule and
+// result are its record (challenge_modes.h).
 #pragma once
 
 #include <string>
@@ -12,8 +12,10 @@
 
 class Aircraft;
 class Level1_Challenges;
+struct ChallengeMode;
 
-// "mm:ss" of a millisecond count; minutes are not capped.
+// "mm:ss" of a millisecond count; minutes run past 99, up to the longest
+// time a result can hold (35791:23).
 std::string challengeClockText(double ms);
 
 // How long the player has lasted; counts from when it is added.
@@ -65,8 +67,8 @@ const ShiftTable& level1ChallengesTable(bool groundStop);
 
 class Level1_Challenges : public Level1, public ChallengeField {
   public:
+    // The modes' numbers: the screen-code arguments that start them.
     static constexpr int kHowLong = 1;
-    static constexpr int kHowLongLastStage = 6;
     static constexpr int kHowMany = 7;
     static constexpr int kGroundStop = 8;
     static constexpr int kSeparation = 9;
@@ -78,6 +80,8 @@ class Level1_Challenges : public Level1, public ChallengeField {
 
     // The challenge mode: 1 (how long, whatever stage), 7, 8 or 9.
     int mode() const { return mode_; }
+    // Its record; nullptr for a number no mode has (it runs no stage).
+    const ChallengeMode* modeRecord() const { return record_; }
 
     int totalPlanesMoved = 0;
     CountupTimer* countupTimer = nullptr;
@@ -95,6 +99,14 @@ class Level1_Challenges : public Level1, public ChallengeField {
     void nextTimer() override;
     void activate36arr() override;
 
+    // What the modes' rules do: put their clock on the display (the
+    // countdown, when there already, comes to the front), count the aircraft
+    // moved so far, and tell how long the shift lasted at the mishap.
+    void showCountup();
+    void showCountdown();
+    int countMoved();
+    const std::string& gameDurationText() const { return gameDuration; }
+
     // For tests: the how-long clock's running time and text at the mishap.
     double gameDurationMs() const { return gameDurationInSeconds; }
 
@@ -102,10 +114,11 @@ class Level1_Challenges : public Level1, public ChallengeField {
     const ShiftTable& table() const override;
 
   private:
+    Level1_Challenges(const RunState& run, const ChallengeMode* record);
     void startEndTimer();
-    void nextHowLongStage();
+    const ChallengeMode* record_;
     int mode_;
-    int stage_ = 0;  // how-long stage running, 1 to 6
+    int stage_ = 0;  // the stage running, from 1
     std::string gameDuration;
     double gameDurationInSeconds = 0;
     // The clock belongs to the shift from its construction; only the mode's

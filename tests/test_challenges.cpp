@@ -2,25 +2,33 @@
 // and end rules on a real Main; the separation rules and the ground-stop
 // parking driven end to end on a quiet field.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "aircraft/aircraft_challenges.h"
+#include "platform/store.h"
+#include "platform/ui.h"
 #include "routes/challenges/routes_challenges.h"
 #include "routes/scripts.h"
 #include "shell/main.h"
 #include "shell/results.h"
 #include "shell/screens.h"
 #include "shift/alert.h"
+#include "shift/challenge_modes.h"
 #include "shift/info_bar.h"
 #include "shift/level1_challenges.h"
 #include "shift/overlays.h"
 #include "tests/shift_fixture.h"
+#include "tests/test_support.h"
 #include "tools/routemap/replay.h"
 
 namespace {
@@ -353,6 +361,126 @@ TEST_F(ChallengeTest, HowLongRefusesEveryGoAround) {
     a->makeGoAround();
     EXPECT_EQ(a->flightPlan, Plan::goAround);
     EXPECT_EQ(s->_score, before - 1000);
+}
+
+// Every challenge mode is started by its own box on the options screen, from
+// its own record, and its result is shown on its own screen and kept under its
+// own key.
+class ChallengeModeRecords : public ChallengeTest {
+  protected:
+    void SetUp() override {
+        ChallengeTest::SetUp();
+        store_ =
+            std::filesystem::temp_directory_path() / ("nuvo-modes-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(store_);
+        std::filesystem::create_directories(store_);
+        plat::LocalStore::setFolder(store_.string());
+        Main::shiftFactory() = [this](int code,
+                                      const RunState& run) -> std::unique_ptr<plat::DisplayObject> {
+            started_.push_back({code, run.timerInstance});
+            return std::make_unique<Recorded>(run);
+        };
+    }
+    void TearDown() override {
+        ChallengeTest::TearDown();
+        plat::LocalStore::setFolder(testStoreFolder());
+        std::filesystem::remove_all(store_);
+    }
+    static void click(plat::DisplayObject* item) {
+        ASSERT_NE(item, nullptr);
+        const plat::Rect r = item->getBounds(nullptr);
+        plat::Stage::get().click(r.x + r.w / 2, r.y + r.h / 2);
+        Engine::get().stepFrames(1);
+    }
+    template <class T>
+    static T* childNamed(const plat::DisplayObject* parent, const std::string& name) {
+        for (int i = 0; i < parent->numChildren(); ++i)
+            if (auto* c = dynamic_cast<T*>(parent->childAt(i)); c && c->name == name) return c;
+        return nullptr;
+    }
+    static bool showsText(const plat::DisplayObject* screen, const std::string& text) {
+        for (int i = 0; i < screen->numChildren(); ++i)
+            if (auto* t = dynamic_cast<const plat::TextField*>(screen->childAt(i));
+                t && t->text == text)
+                return true;
+        return false;
+    }
+
+    std::filesystem::path store_;
+    std::vector<std::pair<int, int>> started_;  // screen code and argument
+};
+
+TEST_F(ChallengeModeRecords, EachBoxStartsItsModeAndItsResultIsKeptUnderItsKey) {
+    std::set<std::string> names, keys;
+    for (const ChallengeMode& m : challengeModes()) {
+        SCOPED_TRACE(m.name);
+        EXPECT_TRUE(names.insert(m.name).second);
+        EXPECT_EQ(challengeModeNamed(m.name), &m);
+        ASSERT_FALSE(m.stages.empty());
+        EXPECT_TRUE(m.stages.front().opens);
+        // Its later stages' numbers start it too, at its first stage.
+        EXPECT_EQ(challengeModeOf(m.number), &m);
+        EXPECT_EQ(challengeModeOf(m.number + static_cast<int>(m.stages.size()) - 1), &m);
+        if (m.bestKey[0] != '\0') {
+            EXPECT_TRUE(keys.insert(m.bestKey).second);
+        }
+
+        started_.clear();
+        main_->nextEvent(screen::kOptions, 1);
+        auto* options = dynamic_cast<Options*>(main_->current());
+        ASSERT_NE(options, nullptr);
+        click(childNamed<plat::CheckBox>(options, m.optionBox));
+        click(options->playButton2);
+        if (m.briefing) {
+            EXPECT_TRUE(started_.empty());
+            auto* brief = dynamic_cast<SepInstructions*>(main_->current());
+            ASSERT_NE(brief, nullptr);
+            click(brief->playButton);
+        }
+        ASSERT_EQ(started_.size(), 1u);
+        EXPECT_EQ(started_[0], std::make_pair(screen::kChallenge, m.number));
+        Engine::get().collectGarbage();
+        shift_fixture::Held<Level1_Challenges> s(
+            dynamic_cast<Level1_Challenges*>(main_->current()));
+        ASSERT_TRUE(s.running());
+        EXPECT_EQ(s->modeRecord(), &m);
+        EXPECT_EQ(s->mode(), m.number);
+        EXPECT_EQ(s->timerInstance, m.number);
+        EXPECT_EQ(s->aircraftArray.size(), static_cast<std::size_t>(m.pool));
+        EXPECT_EQ(lastText(s), m.openingText);
+
+        // A mishap ends it on its result screen, 5.5 s later.
+        main_->paused = true;
+        main_->landings = 3;
+        main_->departures = 2;
+        s->collision();
+        Engine::get().advance(5500);
+        Engine::get().collectGarbage();
+        EXPECT_FALSE(s.running());
+        plat::DisplayObject* shown = main_->current();
+        ASSERT_NE(shown, nullptr);
+        if (m.resultScreen == screen::kOptions) {
+            EXPECT_NE(dynamic_cast<Options*>(shown), nullptr);
+            EXPECT_EQ(m.bestKey[0], '\0');
+            continue;
+        }
+        if (m.resultScreen == screen::kChallengeTime) {
+            EXPECT_NE(dynamic_cast<ChallengeOver_String*>(shown), nullptr);
+        } else {
+            EXPECT_NE(dynamic_cast<ChallengeOver_Int*>(shown), nullptr);
+        }
+        auto* result = dynamic_cast<ChallengeOver*>(shown);
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(challengeModeShownOn(m.resultScreen, main_->challenge), &m);
+        EXPECT_TRUE(showsText(result, m.resultLabel));
+        EXPECT_EQ(result->score, main_->score);
+        EXPECT_EQ(plat::LocalStore("userData").getNumber(m.bestKey), main_->score);
+    }
+    EXPECT_EQ(challengeModeNamed("no-such-mode"), nullptr);
+    for (int number : {0, 10, 11, -1})
+        EXPECT_EQ(challengeModeOf(number), nullptr) << number;
+    // A counting screen after no counting mode compares with nothing.
+    EXPECT_EQ(challengeModeShownOn(screen::kChallengeCount, 0), nullptr);
 }
 
 // --- on a quiet field ---

@@ -4,6 +4,7 @@
 // the control panel. With NUVO_LAYOUT_SHOTS set to a folder, the cases also
 // write pictures of what they laid out, for looking at.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -20,6 +21,7 @@
 #include "platform/display.h"
 #include "platform/engine.h"
 #include "platform/offscreen.h"
+#include "platform/store.h"
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "shell/main.h"
@@ -31,6 +33,7 @@
 #include "shift/level1.h"
 #include "shift/level1_challenges.h"
 #include "tests/shift_fixture.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -283,6 +286,32 @@ TEST_P(ResultScreens, EveryLineKeepsAMarginInsideThePanel) {
 
 INSTANTIATE_TEST_SUITE_P(AllRatingsAndExtremes, ResultScreens, ::testing::ValuesIn(kResults),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The line telling that a result could not be saved keeps inside the panel
+// and clear of the other lines, with the longest time a result can show.
+TEST_F(LayoutTest, ASaveThatFailedIsToldInsideThePanel) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("nuvo-layout-save-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "userData.json.lock");  // no save can lock
+    plat::LocalStore::setFolder(dir.string());
+    main_->score = INT_MAX;
+    auto* screen = show<ChallengeOver_String>(screen::kChallengeTime);
+    plat::LocalStore::setFolder(testStoreFolder());
+    std::filesystem::remove_all(dir);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->saveFailedText, nullptr);
+    const plat::Shape* panel = nullptr;
+    for (int i = 0; i < screen->numChildren() && !panel; ++i)
+        panel = dynamic_cast<const plat::Shape*>(screen->childAt(i));
+    ASSERT_NE(panel, nullptr);
+    for (const TextField* tf : {screen->scoreText, screen->highScoreText, screen->saveFailedText})
+        EXPECT_TRUE(inside(inkBox(tf), panel->getBounds(nullptr), 30))
+            << tf->text << " " << describe(inkBox(tf)) << " in "
+            << describe(panel->getBounds(nullptr));
+    expectTextsClear(screen, "SaveFailed");
+    shot("result_SaveFailed");
+}
 
 TEST_F(LayoutTest, ARatingThatFitsKeepsItsSize) {
     main_->score = 150000;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "shell/results.h"
 #include "shell/scoreboard.h"
 #include "shell/screens.h"
+#include "shift/level1_challenges.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -137,6 +139,45 @@ TEST(MinutesSeconds, Format) {
                           {7265000, "121:05"}, {-1, "00:00"},      {NAN, "00:00"}};
     for (const Case& c : cases)
         EXPECT_EQ(formatMinutesSeconds(c.ms), c.text) << c.ms;
+}
+
+// Any double a caller may hand over reads sensibly: a time or count past what
+// a result (an int) can hold reads as the longest or largest, a time below
+// zero or not a number as 00:00, a count that is not a number as 0.
+TEST(MinutesSeconds, AndCountsOutsideWhatAResultHolds) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    constexpr double kIntMax = std::numeric_limits<int>::max();
+    constexpr double kIntMin = std::numeric_limits<int>::min();
+    struct Case {
+        double v;
+        const char* time;
+        const char* count;
+    };
+    const Case cases[] = {
+        {1e300, "35791:23", "2147483647"},
+        {9.3e21, "35791:23", "2147483647"},
+        {kInf, "35791:23", "2147483647"},
+        {kIntMax, "35791:23", "2147483647"},
+        {kIntMax + 1, "35791:23", "2147483647"},
+        {-kInf, "00:00", "-2147483648"},
+        {-1e300, "00:00", "-2147483648"},
+        {kIntMin, "00:00", "-2147483648"},
+        {kIntMin - 1, "00:00", "-2147483648"},
+        {NAN, "00:00", "0"},
+        {-NAN, "00:00", "0"},
+        {-0.0, "00:00", "0"},
+        {59999.5, "00:59", "60000"},
+        {-0.5, "00:00", "0"},
+        {-1.5, "00:00", "-1"},
+        {12.4999, "00:00", "12"},
+        {65432, "01:05", "65432"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.v);
+        EXPECT_EQ(formatMinutesSeconds(c.v), c.time);
+        EXPECT_EQ(challengeClockText(c.v), c.time);
+        EXPECT_EQ(wholeNumber(c.v), c.count);
+    }
 }
 
 TEST(IntensityTable, UnevenSteps) {
@@ -587,6 +628,38 @@ TEST_F(ScreensTest, ChallengeResultsCompareWithTheStoredBest) {
     EXPECT_EQ(store.getNumber("highScore1"), 6000000);
     EXPECT_EQ(store.getNumber("highScore2"), 13);
     EXPECT_EQ(store.getNumber("highScore3"), 4);
+}
+
+// A new best that cannot be saved (here no save can take the store's lock)
+// is not shown as the best: the screen shows the best kept and says the
+// result was not saved.
+TEST_F(ScreensTest, AResultThatCouldNotBeSavedIsNotShownAsTheBest) {
+    start();
+    main->score = 300000;
+    show<ChallengeOver_String>(screen::kChallengeTime);
+    std::filesystem::remove(storePath() + ".lock");
+    std::filesystem::create_directory(storePath() + ".lock");
+    main->score = 540000;
+    auto* t = show<ChallengeOver_String>(screen::kChallengeTime);
+    EXPECT_EQ(t->scoreText->text, "09:00");
+    EXPECT_EQ(t->highScoreText->text, "05:00");
+    ASSERT_NE(t->saveFailedText, nullptr);
+    EXPECT_EQ(t->saveFailedText->text, "YOUR RESULT COULD NOT BE SAVED");
+    // A result below the best needs no save: nothing to tell.
+    main->score = 1000;
+    t = show<ChallengeOver_String>(screen::kChallengeTime);
+    EXPECT_EQ(t->highScoreText->text, "05:00");
+    EXPECT_EQ(t->saveFailedText, nullptr);
+    // A first count on a device that cannot keep it: nothing is kept.
+    main->challenge = 7;
+    main->score = 12;
+    auto* c = show<ChallengeOver_Int>(screen::kChallengeCount);
+    EXPECT_EQ(c->scoreText->text, "12");
+    EXPECT_EQ(c->highScoreText->text, "0");
+    EXPECT_NE(c->saveFailedText, nullptr);
+    plat::LocalStore store("userData");
+    EXPECT_EQ(store.getNumber("highScore1"), 300000);
+    EXPECT_FALSE(store.getNumber("highScore2"));
 }
 
 // Every screen fits the window, its texts stay inside their boxes and clear

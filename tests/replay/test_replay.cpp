@@ -3,6 +3,8 @@
 // is meant regenerates the logs in the same commit (see the README).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,17 @@ INSTANTIATE_TEST_SUITE_P(EveryShiftKind, Replay, ::testing::ValuesIn(everyRun())
                                  if (c == '-') c = '_';
                              return name;
                          });
+
+// The runs come out of the flow and mode records with the names of the
+// committed logs, one run for each log.
+TEST(ReplayRuns, AreTheCommittedLogs) {
+    std::set<std::string> files, runs;
+    for (const auto& entry : std::filesystem::directory_iterator(kLogDir))
+        files.insert(entry.path().filename().string());
+    for (const replaylog::Run& r : replaylog::runs())
+        EXPECT_TRUE(runs.insert(replaylog::logFile(r)).second) << r.name;
+    EXPECT_EQ(runs, files);
+}
 
 // Nothing of one run leaks into the next one in the same process.
 TEST(ReplayRun, IsTheSameWhenPlayedTwice) {

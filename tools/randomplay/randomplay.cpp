@@ -66,6 +66,7 @@
 #include "shell/screens.h"
 #include "shell/settings.h"
 #include "shift/alert.h"
+#include "shift/flows.h"
 #include "shift/info_bar.h"
 #include "shift/level1.h"
 #include "shift/level1_emr.h"
@@ -89,22 +90,13 @@ struct Kind {
     int arg;
 };
 
-const Kind kKinds[] = {
-    {"crossing-east-campaign", screen::kLevel1, 1},
-    {"crossing-east-continuous", screen::kLevel1, 10},
-    {"crossing-east-night", screen::kLevel1, 12},
-    {"crossing-west-campaign", screen::kLevel2, 1},
-    {"crossing-west-continuous", screen::kLevel2, 10},
-    {"parallel-east-campaign", screen::kLevel3, 1},
-    {"parallel-east-continuous", screen::kLevel3, 10},
-    {"parallel-west-campaign", screen::kLevel4, 1},
-    {"parallel-west-night", screen::kLevel4, 12},
-    {"challenge-how-long", screen::kChallenge, 1},
-    {"challenge-how-many", screen::kChallenge, 7},
-    {"challenge-ground-stop", screen::kChallenge, 8},
-    {"challenge-separation", screen::kChallenge, 9},
-    {"emergency", screen::kEmergency, 1},
-};
+// Every shift the flow and mode records start.
+const std::vector<Kind> kKinds = [] {
+    std::vector<Kind> all;
+    for (const ShiftStart& s : shiftStarts())
+        all.push_back({s.name.c_str(), s.screen, s.arg});
+    return all;
+}();
 
 // The continuous flow and light pairs the list above lacks: with them every
 // airport flow is played by day and by night.

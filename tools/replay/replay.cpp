@@ -13,11 +13,8 @@
 #include "platform/engine.h"
 #include "shell/main.h"
 #include "shell/screens.h"
+#include "shift/flow_list.h"
 #include "shift/level1.h"
-#include "shift/level1_challenges.h"
-#include "shift/level1_emr.h"
-#include "shift/level2.h"
-#include "shift/level3.h"
 #include "tools/replay/controller.h"
 
 namespace replaylog {
@@ -40,6 +37,7 @@ std::uint64_t fnv(std::uint64_t h, const std::string& bytes) {
 }
 // Shifts that end on their own are stopped here if they do not.
 constexpr int kLongestShiftMinutes = 90;
+constexpr int kContinuousMinutes = 60;
 
 // Exact and stable: 17 significant digits read back to the same double.
 std::string num(double v) {
@@ -83,25 +81,7 @@ class Recorded : public Shift {
 };
 
 std::unique_ptr<plat::DisplayObject> makeRecordedShift(int code, const RunState& run) {
-    auto make = [&]<class Shift>() -> std::unique_ptr<plat::DisplayObject> {
-        return std::make_unique<Recorded<Shift>>(run);
-    };
-    switch (code) {
-        case screen::kLevel1:
-            return make.template operator()<Level1>();
-        case screen::kLevel2:
-            return make.template operator()<Level2>();
-        case screen::kLevel3:
-            return make.template operator()<Level3>();
-        case screen::kLevel4:
-            return make.template operator()<Level4>();
-        case screen::kEmergency:
-            return make.template operator()<Level1_Emr>();
-        case screen::kChallenge:
-            return make.template operator()<Level1_Challenges>();
-        default:
-            return nullptr;
-    }
+    return makeShiftAs<Recorded>(code, run);
 }
 
 // Once a frame, after the shift's update: the changes of state that have no
@@ -183,25 +163,13 @@ std::string screenName(const plat::DisplayObject* screen) {
 }  // namespace
 
 const std::vector<Run>& runs() {
-    static const std::vector<Run> all = {
-        {"campaign-crossing-east", screen::kLevel1, 1, kLongestShiftMinutes},
-        {"campaign-crossing-west", screen::kLevel2, 1, kLongestShiftMinutes},
-        {"campaign-parallel-east", screen::kLevel3, 1, kLongestShiftMinutes},
-        {"campaign-parallel-west", screen::kLevel4, 1, kLongestShiftMinutes},
-        {"challenge-how-long", screen::kChallenge, 1, kLongestShiftMinutes},
-        {"challenge-how-many", screen::kChallenge, 7, kLongestShiftMinutes},
-        {"challenge-ground-stop", screen::kChallenge, 8, kLongestShiftMinutes},
-        {"challenge-separation", screen::kChallenge, 9, kLongestShiftMinutes},
-        {"emergency", screen::kEmergency, 1, kLongestShiftMinutes},
-        {"continuous-crossing-east-day", screen::kLevel1, 10, 60},
-        {"continuous-crossing-east-night", screen::kLevel1, 12, 60},
-        {"continuous-crossing-west-day", screen::kLevel2, 10, 60},
-        {"continuous-crossing-west-night", screen::kLevel2, 12, 60},
-        {"continuous-parallel-east-day", screen::kLevel3, 10, 60},
-        {"continuous-parallel-east-night", screen::kLevel3, 12, 60},
-        {"continuous-parallel-west-day", screen::kLevel4, 10, 60},
-        {"continuous-parallel-west-night", screen::kLevel4, 12, 60},
-    };
+    static const std::vector<Run> all = [] {
+        std::vector<Run> made;
+        for (const ShiftStart& s : shiftStarts())
+            made.push_back({s.name.c_str(), s.screen, s.arg,
+                            s.continuous ? kContinuousMinutes : kLongestShiftMinutes});
+        return made;
+    }();
     return all;
 }
 

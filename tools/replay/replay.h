@@ -15,8 +15,9 @@ struct Run {
     int minutes;  // continuous play stops here; other shifts end on their own before it
 };
 
-// Every shift kind: both campaigns' shifts, the challenges, the emergency
-// shift and continuous play on each airport flow, by day and by night.
+// Every shift kind the flow and mode records start (shiftStarts): both
+// campaigns' shifts, the emergency shift, the challenges and continuous play
+// on each airport flow, by day and by night.
 const std::vector<Run>& runs();
 const Run* findRun(const std::string& name);
 
