@@ -66,6 +66,7 @@
 #include "shell/screens.h"
 #include "shell/settings.h"
 #include "shift/alert.h"
+#include "shift/challenge_modes.h"
 #include "shift/flows.h"
 #include "shift/info_bar.h"
 #include "shift/level1.h"
@@ -88,41 +89,23 @@ struct Kind {
     const char* name;
     int screen;
     int arg;
+    bool continuous;
 };
 
 // Every shift the flow and mode records start.
 const std::vector<Kind> kKinds = [] {
     std::vector<Kind> all;
     for (const ShiftStart& s : shiftStarts())
-        all.push_back({s.name.c_str(), s.screen, s.arg});
+        all.push_back({s.name.c_str(), s.screen, s.arg, s.continuous});
     return all;
 }();
 
-// The continuous flow and light pairs the list above lacks: with them every
-// airport flow is played by day and by night.
-const Kind kMoreKinds[] = {
-    {"crossing-west-night", screen::kLevel2, 12},
-    {"parallel-east-night", screen::kLevel3, 12},
-    {"parallel-west-continuous", screen::kLevel4, 10},
-};
-
-// Every kind once, in list order.
+// Every kind, in list order.
 std::vector<const Kind*> allKinds() {
     std::vector<const Kind*> all;
-    auto add = [&all](const Kind& k) {
-        for (const Kind* known : all)
-            if (std::string(known->name) == k.name) return;
-        all.push_back(&k);
-    };
     for (const Kind& k : kKinds)
-        add(k);
-    for (const Kind& k : kMoreKinds)
-        add(k);
+        all.push_back(&k);
     return all;
-}
-
-bool continuous(const Kind& k) {
-    return k.arg == 10 || k.arg == 12;
 }
 
 constexpr int kFps = plat::kFrameRate;
@@ -142,6 +125,15 @@ int countNodes(const plat::DisplayObject* item) {
     for (int i = 0; i < item->numChildren(); ++i)
         n += countNodes(item->childAt(i));
     return n;
+}
+
+// The item of that name and kind anywhere under `item`.
+template <class T>
+T* findNamed(plat::DisplayObject* item, const std::string& name) {
+    if (auto* t = dynamic_cast<T*>(item); t && item->name == name) return t;
+    for (int i = 0; i < item->numChildren(); ++i)
+        if (T* found = findNamed<T>(item->childAt(i), name)) return found;
+    return nullptr;
 }
 
 template <class T>
@@ -364,7 +356,7 @@ class Player {
         continuousShifts_ = 0;
         for (const Kind* k : allKinds()) {
             if (k == &kind) break;
-            continuousShifts_ += continuous(*k);
+            continuousShifts_ += k->continuous;
         }
         continuousShifts_ += static_cast<int>(3 * (seed_ % 10));
         record_ = &records[kind.name];
@@ -455,7 +447,7 @@ class Player {
         lastLevel_ = lastTick_ = 0;
         lastLives_ = 0;
         sawSouthClosed_ = sawWestClosed_ = sawStudent_ = false;
-        if (continuous(*kind_) && main_->continuousPlayIntensity != intensityInterval(chosen_))
+        if (kind_->continuous && main_->continuousPlayIntensity != intensityInterval(chosen_))
             fault("continuous play started at " +
                   std::to_string(main_->continuousPlayIntensity.value_or(-1)) +
                   " ms a tick, not at intensity " + std::to_string(chosen_));
@@ -463,7 +455,7 @@ class Player {
             std::printf(
                 "[%s %.2f min] shift %d started: %s, mode %d%s\n", kind_->name, minutes(),
                 shiftsStarted, shift_->name.c_str(), shift_->timerInstance,
-                continuous(*kind_) ? (", intensity " + std::to_string(chosen_)).c_str() : "");
+                kind_->continuous ? (", intensity " + std::to_string(chosen_)).c_str() : "");
     }
 
     // The shift has left the display: what followed it is its ending.
@@ -607,20 +599,21 @@ class Player {
             main_->nextEvent(
                 k.screen == screen::kLevel2 ? screen::kIntermission1 : screen::kIntermission3, 1);
         } else if (k.screen == screen::kChallenge || k.screen == screen::kEmergency) {
-            plat::CheckBox* box = k.screen == screen::kEmergency ? o->challenges_emergencies
-                                  : k.arg == 7                   ? o->challenges_how_many
-                                  : k.arg == 8                   ? o->challenges_ground_stop
-                                  : k.arg == 9                   ? o->challenges_separation
-                                                                 : o->challenges_how_long;
-            tickBox(box, "challenge");
+            const ChallengeMode* mode =
+                k.screen == screen::kChallenge ? challengeModeOf(k.arg) : nullptr;
+            plat::CheckBox* box = o->challenges_emergencies;
+            if (mode) box = findNamed<plat::CheckBox>(o, mode->optionBox);
+            tickBox(box, mode ? mode->optionBox : "challenges_emergencies");
             click(o->playButton2, "play challenge button");
-        } else if (continuous(k)) {
+        } else if (k.continuous) {
             const bool crossing = k.screen == screen::kLevel1 || k.screen == screen::kLevel2;
             const bool east = k.screen == screen::kLevel1 || k.screen == screen::kLevel3;
             tickBox(crossing ? o->continuous_config_crossing : o->continuous_config_parallel,
                     "airport");
             tickBox(east ? o->continuous_direction_east : o->continuous_direction_west, "flow");
-            tickBox(k.arg == 12 ? o->continuous_enviro_night : o->continuous_enviro_clear, "light");
+            tickBox(k.arg == kContinuousByNight ? o->continuous_enviro_night
+                                                : o->continuous_enviro_clear,
+                    "light");
             chosen_ = intensity_ ? intensity_ : 1 + continuousShifts_++ % 10;
             o->trafficIntensity->setValue(chosen_);
             if (o->trafficIntensity->onChange) o->trafficIntensity->onChange();
