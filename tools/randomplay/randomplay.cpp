@@ -885,7 +885,8 @@ class Player {
     bool sidestep(Aircraft* a, Aircraft* b) {
         using K = InstructionKey;
         if (b->altitude > a->altitude) std::swap(a, b);
-        // The player's own click waits while the pair is looked at.
+        // The player's own click waits while the pair is looked at, and
+        // comes after the way out.
         Aircraft* pending = panelFor_;
         auto giveBack = [this, pending] {
             shift_->openPanel.close();
@@ -920,6 +921,7 @@ class Player {
                     ControlPanel* cp = pair[n]->panelIsOpen() ? panelOf(pair[n]) : nullptr;
                     if (!cp) break;
                     (cp->*btn.click)();
+                    if (pending != pair[n]) giveBack();
                     return true;
                 }
             }
