@@ -209,17 +209,9 @@ void Level1::checkForConflicts() {
 }
 
 void Level1::collide(Aircraft* a, Aircraft* b) {
-    if (!a->exploding) {
-        a->exploding = true;
-        a->body->gotoAndPlay("explode");
-        if (sounds) sounds->crashSound();
-        a->cancelAircraftSound();
-    }
-    if (!b->exploding) {
-        b->exploding = true;
-        b->body->gotoAndPlay("explode");
-        b->cancelAircraftSound();
-    }
+    // One crash is heard for the pair.
+    if (!a->exploding) a->setOff();
+    if (!b->exploding) b->setOff({.crashSound = false});
     if (sounds) sounds->voiceArray.clear();
 }
 

@@ -1,7 +1,6 @@
 #include "shift/level1_emr.h"
 
 #include "aircraft/aircraft_emr.h"
-#include "common/sounds.h"
 #include "panel/control_panel_emr.h"
 #include "routes/emr/routes_emr.h"
 #include "shift/effects.h"
@@ -294,9 +293,6 @@ void Level1_Emr::checkForDamagedRunway() {
         if (e->hitDamagedArea) continue;
         e->hitDamagedArea = true;
         if (a->altitude > 0 || a->exploding) continue;
-        a->exploding = true;
-        a->body->gotoAndPlay("explode");
-        if (sounds) sounds->crashSound();
-        a->cancelAircraftSound();
+        a->setOff();
     }
 }
