@@ -165,12 +165,12 @@ void Level1::onAddedToStage() {
 
 void Level1::showSalary() {
     if (!infoBar) return;
-    infoBar->salaryText->text = continuousPlay() ? "-" : std::to_string(_score);
+    infoBar->salaryText->text = hidesSalaryAndStage() ? "-" : std::to_string(_score);
 }
 
 void Level1::showLevel() {
     if (!infoBar) return;
-    infoBar->levelText->text = continuousPlay() || !p ? "-" : std::to_string(p->level);
+    infoBar->levelText->text = hidesSalaryAndStage() || !p ? "-" : std::to_string(p->level);
 }
 
 // --- frame update and pool ---

@@ -49,7 +49,7 @@ const ShiftTable& level1EmrTable() {
 
 Level1_Emr::Level1_Emr(const RunState& run) : Level1(run, level1EmrTable()) {
     name = "Level1_Emr";
-    // Whatever mode it is given: the salary and stage show "-" throughout.
+    // Always mode 10, whatever it is given; it runs its own timeline.
     this->timerInstance = 10;
     smallJetsTurnedOn = true;
     bothRunwaysTurnedOn = true;
