@@ -275,6 +275,10 @@ class Aircraft : public plat::Sprite {
     // on its body (explosionComplete at its end).
     void setOff(SetOff how = {});
     void checkStageBoundaries();
+    // Every move: a departure outside the playfield box leaves play, on
+    // whatever path it got there (the boundary rows of the routes, a little
+    // inside the box, end the departures that keep to them).
+    void leaveIfDepartedOffField();
     virtual void explosionComplete();
     virtual void deletePlane();
     void cleanup();
