@@ -165,12 +165,12 @@ void Level1::onAddedToStage() {
 
 void Level1::showSalary() {
     if (!infoBar) return;
-    infoBar->salaryText->text = continuousPlay() ? "-" : std::to_string(_score);
+    infoBar->salaryText->text = hidesSalaryAndStage() ? "-" : std::to_string(_score);
 }
 
 void Level1::showLevel() {
     if (!infoBar) return;
-    infoBar->levelText->text = continuousPlay() || !p ? "-" : std::to_string(p->level);
+    infoBar->levelText->text = hidesSalaryAndStage() || !p ? "-" : std::to_string(p->level);
 }
 
 // --- frame update and pool ---
@@ -209,17 +209,9 @@ void Level1::checkForConflicts() {
 }
 
 void Level1::collide(Aircraft* a, Aircraft* b) {
-    if (!a->exploding) {
-        a->exploding = true;
-        a->body->gotoAndPlay("explode");
-        if (sounds) sounds->crashSound();
-        a->cancelAircraftSound();
-    }
-    if (!b->exploding) {
-        b->exploding = true;
-        b->body->gotoAndPlay("explode");
-        b->cancelAircraftSound();
-    }
+    // One crash is heard for the pair.
+    if (!a->exploding) a->setOff();
+    if (!b->exploding) b->setOff({.crashSound = false});
     if (sounds) sounds->voiceArray.clear();
 }
 
