@@ -322,6 +322,33 @@ TEST_F(LayoutTest, MenuScreensKeepEveryTextClear) {
     }
 }
 
+// The challenge column says how its challenges end: the first collision ends
+// each, except Emergencies, the emergency shift, which ends at the third
+// mishap; and the note ends above the first box. The help screen says the same.
+TEST_F(LayoutTest, TheScreensSayHowEachChallengeEnds) {
+    auto* options = show<Options>(screen::kOptions);
+    ASSERT_NE(options, nullptr);
+    std::vector<const TextField*> texts;
+    collectTexts(options, texts);
+    auto note = std::find_if(texts.begin(), texts.end(), [](const TextField* tf) {
+        return tf->text.find("ends a challenge") != std::string::npos;
+    });
+    ASSERT_NE(note, texts.end());
+    EXPECT_NE((*note)->text.find("Emergencies ends at the third mishap"), std::string::npos);
+    const Rect ink = inkBox(*note);
+    const Rect box = options->challenges_how_long->getBounds(nullptr);
+    EXPECT_LT(ink.y + ink.h + 8, box.y) << describe(ink) << " runs into " << describe(box);
+
+    plat::DisplayObject* help = show<plat::DisplayObject>(screen::kInstructions);
+    ASSERT_NE(help, nullptr);
+    texts.clear();
+    collectTexts(help, texts);
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const TextField* tf) {
+        return tf->text.find("Three mishaps end a campaign or the emergency shift") !=
+               std::string::npos;
+    }));
+}
+
 // --- the quit alert -------------------------------------------------------------
 
 TEST_F(LayoutTest, QuitQuestionWrapsInEvenLinesAboveTheButtons) {
