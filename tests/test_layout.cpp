@@ -696,6 +696,23 @@ void showTheMost(Aircraft* a, ControlPanel* cp) {
     apply(best);
 }
 
+// A panel at `at` along one axis, its open box from `from` over `size`, in a
+// window `room` long: where the bands put it (`band`) when that fits, else
+// just inside the edge it ran over, counted in moved[0] (the low edge) or
+// moved[1] (the high one).
+void expectOnAxis(double at, double band, double from, double size, double room, int* moved) {
+    const double placed = from + band - at;  // where the bands alone put it
+    if (placed >= 0 && placed + size <= room) {
+        EXPECT_DOUBLE_EQ(at, band);
+    } else if (placed < 0) {
+        EXPECT_NEAR(from, 0, 1e-9);
+        ++moved[0];
+    } else {
+        EXPECT_NEAR(from + size, room, 1e-9);
+        ++moved[1];
+    }
+}
+
 // Every panel kind, showing the most it can for each plan of its flow (so
 // for every kind of aircraft), opened in every placement band and at all
 // four edges: the whole panel at its open scale lies on the window, where
@@ -757,26 +774,8 @@ TEST_F(LayoutTest, EveryPanelOpensWhollyOnTheField) {
                     const Rect box = cp->getBounds(nullptr);
                     EXPECT_TRUE(inside(box, window, 0)) << describe(box);
                     EXPECT_TRUE(inside(cp->buttonClose->getBounds(nullptr), window, 0));
-                    // Where the bands alone put it.
-                    const Rect placed{box.x + bandX - cp->x, box.y + bandY - cp->y, box.w, box.h};
-                    if (placed.x >= 0 && placed.x + placed.w <= window.w) {
-                        EXPECT_DOUBLE_EQ(cp->x, bandX);
-                    } else if (placed.x < 0) {
-                        EXPECT_NEAR(box.x, 0, 1e-9);
-                        ++movedIn[0];
-                    } else {
-                        EXPECT_NEAR(box.x + box.w, window.w, 1e-9);
-                        ++movedIn[1];
-                    }
-                    if (placed.y >= 0 && placed.y + placed.h <= window.h) {
-                        EXPECT_DOUBLE_EQ(cp->y, bandY);
-                    } else if (placed.y < 0) {
-                        EXPECT_NEAR(box.y, 0, 1e-9);
-                        ++movedIn[2];
-                    } else {
-                        EXPECT_NEAR(box.y + box.h, window.h, 1e-9);
-                        ++movedIn[3];
-                    }
+                    expectOnAxis(cp->x, bandX, box.x, box.w, window.w, &movedIn[0]);
+                    expectOnAxis(cp->y, bandY, box.y, box.h, window.h, &movedIn[2]);
                     if ((x == 0 || x == 685 || x == 1000) && (y == 0 || y == 725 || y == 450))
                         shot("panel_field_" + std::string(f.name) + "_" + name(plan) + "_" +
                              std::to_string(int(x)) + "_" + std::to_string(int(y)));
