@@ -21,6 +21,9 @@ constexpr Stage kHowManyStage{12000, 30};
 constexpr Stage kGroundStopStage{10000, 60};
 constexpr Stage kSeparationStage{30000, 1000};
 
+// Shown in the info bar for the salary and the level, which a challenge has not.
+const std::string kNoValue = "-";
+
 const char* const kHowLongText =
     "\nHow long can you last without a mishap?  No go-arounds allowed!";
 const char* const kHowManyText =
@@ -69,7 +72,7 @@ std::string challengeClockText(double ms) {
     if (s < 0) s = 0;
     const long long m = s / 60;
     s %= 60;
-    auto two = [](long long v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+    auto two = [](long long v) { return std::string(v < 10 ? "0" : "") += std::to_string(v); };
     return two(m) + ":" + two(s);
 }
 
@@ -187,8 +190,8 @@ void Level1_Challenges::onAddedToStage() {
     const bool first = infoBar == nullptr;
     Level1::onAddedToStage();
     if (!first || !infoBar) return;
-    infoBar->salaryText->text = "-";
-    infoBar->levelText->text = "-";
+    infoBar->salaryText->text = kNoValue;
+    infoBar->levelText->text = kNoValue;
 }
 
 // The how-long challenge grows busier stage by stage; each other challenge
@@ -248,7 +251,7 @@ void Level1_Challenges::activate36arr() {
 
 void Level1_Challenges::updateSalary(double amount) {
     Level1::updateSalary(amount);
-    if (infoBar) infoBar->salaryText->text = "-";
+    if (infoBar) infoBar->salaryText->text = kNoValue;
 }
 
 void Level1_Challenges::collision() {
