@@ -33,8 +33,7 @@ TEST(Curl, SettersTakeOnlyOptionsOfTheirKind) {
         {"number option, text", CURLOPT_MAXREDIRS, true, CURLE_BAD_FUNCTION_ARGUMENT},
         {"callback option, number", CURLOPT_WRITEFUNCTION, false, CURLE_BAD_FUNCTION_ARGUMENT},
         {"callback option, text", CURLOPT_XFERINFOFUNCTION, true, CURLE_BAD_FUNCTION_ARGUMENT},
-        {"64-bit option, number", CURLOPT_MAX_RECV_SPEED_LARGE, false,
-         CURLE_BAD_FUNCTION_ARGUMENT},
+        {"64-bit option, number", CURLOPT_MAX_RECV_SPEED_LARGE, false, CURLE_BAD_FUNCTION_ARGUMENT},
         {"blob option, text", CURLOPT_SSLCERT_BLOB, true, CURLE_BAD_FUNCTION_ARGUMENT},
     };
     plat::detail::CurlEasy c;
