@@ -17,7 +17,7 @@ constexpr double kW = plat::Stage::kWidth;
 
 std::string twoDigits(long long v) {
     std::string s = std::to_string(v);
-    if (v < 10) s.insert(s.begin(), '0');
+    if (v < 10) s.insert(0, "0");
     return s;
 }
 

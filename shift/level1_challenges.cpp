@@ -72,7 +72,7 @@ std::string challengeClockText(double ms) {
     if (s < 0) s = 0;
     const long long m = s / 60;
     s %= 60;
-    auto two = [](long long v) { return std::string(v < 10 ? "0" : "") += std::to_string(v); };
+    auto two = [](long long v) { return (v < 10 ? "0" : "") + std::to_string(v); };
     return two(m) + ":" + two(s);
 }
 
