@@ -21,9 +21,6 @@ constexpr Stage kHowManyStage{12000, 30};
 constexpr Stage kGroundStopStage{10000, 60};
 constexpr Stage kSeparationStage{30000, 1000};
 
-// Shown in the info bar for the salary and the level, which a challenge has not.
-const std::string kNoValue = "-";
-
 const char* const kHowLongText =
     "\nHow long can you last without a mishap?  No go-arounds allowed!";
 const char* const kHowManyText =
@@ -53,6 +50,9 @@ ShiftTable makeTable(bool groundStop) {
     t.giveWayDistance = 21;
     return t;
 }
+
+// Shown in the info bar for the salary and the level, which a challenge has not.
+const std::string kNoValue = "-";
 
 plat::TextField* makeClockText(plat::ArtItem* clock) {
     auto* f = clock->make<plat::TextField>("00:00", 26, plat::Color{0xFFFFFF, 1},
