@@ -6,8 +6,9 @@
 // peak memory of the process. Then the cost of one frame tick with 10, 30,
 // 60, 90 and 120 aircraft in play, to show how it grows with the count.
 //
-//   bench [--minutes N] [--draw-frames N] [--ticks N] [--device]
+//   bench [--minutes N] [--draw-frames N] [--ticks N] [--in-play N] [--device]
 //
+// --in-play N times the tick with N in play only.
 // --device loads the sound data through the (dummy) audio driver as well.
 #include <algorithm>
 #include <chrono>
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
     int drawFrames = 1201;
     int ticks = 2000;
     bool device = false;
+    std::vector<int> inPlayCounts{10, 30, 60, 90, 120};
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--minutes") && i + 1 < argc)
             minutes = std::atoi(argv[++i]);
@@ -130,6 +132,8 @@ int main(int argc, char** argv) {
             drawFrames = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--ticks") && i + 1 < argc)
             ticks = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--in-play") && i + 1 < argc)
+            inPlayCounts = {std::atoi(argv[++i])};
         else if (!std::strcmp(argv[i], "--device"))
             device = true;
     }
@@ -205,7 +209,7 @@ int main(int argc, char** argv) {
                 device ? "loaded through the dummy audio device" : "indexed without a device");
 
     // The frame tick by the count of aircraft in play.
-    for (int inPlay : {10, 30, 60, 90, 120}) {
+    for (int inPlay : inPlayCounts) {
         if (ticks <= 0) break;
         double mean = 0;
         const double us = tickMicros(inPlay, ticks, &mean);
