@@ -332,10 +332,14 @@ const Layout kLayouts[] = {
      }},
 };
 
-class ConflictGrid : public ComparedShifts, public ::testing::WithParamInterface<Layout> {
+// The compared shifts with one seed, for a table of cases of type P.
+template <class P>
+class ComparedCases : public ComparedShifts, public ::testing::WithParamInterface<P> {
   protected:
     void SetUp() override { putMainOnStage(5); }
 };
+
+using ConflictGrid = ComparedCases<Layout>;
 
 TEST_P(ConflictGrid, DecidesAsJudgingEveryPair) {
     auto shift = startCompared(screen::kLevel1);
@@ -382,10 +386,7 @@ void PrintTo(const Release& r, std::ostream* os) {
     *os << r.what;
 }
 
-class ConflictStep : public ComparedShifts, public ::testing::WithParamInterface<Release> {
-  protected:
-    void SetUp() override { putMainOnStage(6); }
-};
+using ConflictStep = ComparedCases<Release>;
 
 TEST_P(ConflictStep, LooksAgainAtThoseTheStepReleased) {
     auto shift = startCompared(screen::kLevel1);
