@@ -129,19 +129,12 @@ std::vector<Drawn> replayAll() {
 // West flow: every arrival onto every stand of its runway's apron, each
 // turned round and flown out; holds are cleared one frame after they stop.
 bool flyWest(Aircraft* a, const std::function<bool()>& done, int limit, replay::Track* t) {
-    for (int i = 0; i < limit; ++i) {
-        if (done()) return true;
-        if (a->stopForAtc) {
-            if (t) t->holds.push_back({a->posX, a->posY});
-            if (a->flightPhase == Phase::taxiAndHold)
-                a->crossRunway();
-            else
-                a->takeoff();
-        }
-        plat::Engine::get().stepFrames(1);
-        replay::Field<Level2>::record(a, t);
-    }
-    return done();
+    return replay::Field<Level2>::flyClearing(a, done, limit, t, [](Aircraft* held) {
+        if (held->flightPhase == Phase::taxiAndHold)
+            held->crossRunway();
+        else
+            held->takeoff();
+    });
 }
 
 std::vector<Drawn> replayWest() {
