@@ -443,9 +443,15 @@ void ConflictCheck::addPair(std::size_t i, std::size_t j) {
 
 void ConflictCheck::addPairsOf(std::size_t slot, std::pair<std::size_t, std::size_t> after) {
     if (!active_[slot]) return;
+    // Only those in play are in the cells.
+    const double x = x_[slot], y = y_[slot];
     forNear(slot, [&](std::size_t j) {
-        if (!close(slot, j)) return;
+        if (j == slot || std::fabs(x - x_[j]) > 40 || std::fabs(y - y_[j]) > 40) return;
         const std::pair<std::size_t, std::size_t> p{std::min(slot, j), std::max(slot, j)};
-        if (p > after) addPair(p.first, p.second);
+        if (p <= after) return;
+        if (pendingAt_ == kNone)
+            pending_.push_back(p);
+        else
+            addPair(p.first, p.second);
     });
 }
