@@ -171,23 +171,12 @@ std::vector<Drawn> replayWest() {
     return out;
 }
 
-std::vector<route::Row> allWestRows() {
+// Every row of the routes of codes 1 to `lastCode` of a flow.
+template <class Shift>
+std::vector<route::Row> allRows(int lastCode) {
     std::vector<route::Row> rows;
-    replay::Field<Level2> f;
-    for (int code = 1; code <= 6; ++code) {
-        Aircraft* a = f.spawn(code);
-        if (!a || !a->flight) continue;
-        for (const route::Row& r : routeOf(*a)->rows())
-            rows.push_back(r);
-        a->deletePlane();
-    }
-    return rows;
-}
-
-std::vector<route::Row> allRows() {
-    std::vector<route::Row> rows;
-    replay::Field<> f;
-    for (int code = 1; code <= 7; ++code) {
+    replay::Field<Shift> f;
+    for (int code = 1; code <= lastCode; ++code) {
         Aircraft* a = f.spawn(code);
         if (!a || !a->flight) continue;
         for (const route::Row& r : routeOf(*a)->rows())
@@ -413,9 +402,9 @@ int main(int argc, char** argv) {
     }
     const std::vector<route::Row> rows = parallel == 3   ? replay::parallelRows<Level3>()
                                          : parallel == 4 ? replay::parallelRows<Level4>()
-                                         : west          ? allWestRows()
+                                         : west          ? allRows<Level2>(6)
                                          : emr           ? std::vector<route::Row>{}
-                                                         : allRows();
+                                                         : allRows<Level1>(7);
     const std::vector<Drawn> drawn = parallel ? replayParallelFlow()
                                      : west   ? replayWest()
                                      : emr    ? replayEmr()
