@@ -1,5 +1,6 @@
 #include "shift/level1.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -177,12 +178,17 @@ void Level1::showLevel() {
 
 void Level1::updateTraffic() {
     if (ended_ || paused || (p && p->paused)) return;
+    // The first check of a frame looks at every aircraft (anything may have
+    // changed between frames); each later one follows one aircraft's step.
+    bool first = true;
     for (std::size_t i = 0; i < aircraftArray.size(); ++i) {
         Aircraft* a = aircraftArray[i];
         if (!a->active) continue;
         a->altitudeChange();
         a->headingChange();
         a->moveAircraft();
+        if (!first) conflicts_.afterStepOf(i);
+        first = false;
         checkForConflicts();
         if (ended_) return;
     }
@@ -204,7 +210,10 @@ void Level1::clickBg() {
 // --- conflicts ---
 
 void Level1::checkForConflicts() {
-    conflicts_.run(aircraftArray, table().giveWayDistance,
+    std::array<Aircraft*, StandBoardSpec::kAprons> held{};
+    for (int apron = 1; apron <= StandBoardSpec::kAprons; ++apron)
+        held[static_cast<std::size_t>(apron - 1)] = *stands.holdingSlot(apron);
+    conflicts_.run(aircraftArray, held, table().giveWayDistance,
                    [this](Aircraft* a, Aircraft* b) { collide(a, b); });
 }
 
