@@ -7,7 +7,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-image
           libsdl2-ttf-dev libsdl2-mixer-dev libcurl4-openssl-dev nlohmann-json3-dev espeak-ng
           fonts-dejavu-core libgtest-dev)
 if [ "${1:-}" = "--tests" ]; then
-    PACKAGES+=(xvfb xdotool imagemagick clang-format)
+    PACKAGES+=(xvfb xdotool imagemagick clang-format desktop-file-utils)
 fi
 
 missing=()
