@@ -98,8 +98,7 @@ bool readArtItem(const std::string& path, const std::string& bakedFolder, ArtDef
         if (!fr.file.empty()) fr.path = (file.parent_path() / fr.file).string();
         fr.svg = isSvg(fr.file);
         // Frames repeat files (an animation holds a drawing): look at each once.
-        if (!fr.file.empty() && checked.insert(fr.file).second &&
-            !std::filesystem::exists(fr.path))
+        if (!fr.file.empty() && checked.insert(fr.file).second && !std::filesystem::exists(fr.path))
             why += (why.empty() ? "missing " : ", ") + fr.file;
         def.frames.push_back(fr);
     }

@@ -25,7 +25,11 @@ TEST(DataDir, LooksInTheOverrideElseBesideTheProgram) {
     const fs::path root = fs::path(::testing::TempDir()) / "nuvo_data_dir";
     const std::vector<Case> cases = {
         {"installed", {"p/bin", "p/share/nuvo/art"}, "", "p/share/nuvo", {"p/share/nuvo"}},
-        {"build tree", {"p/bin", "p/bin/data/art"}, "", "p/bin/data", {"p/share/nuvo", "p/bin/data"}},
+        {"build tree",
+         {"p/bin", "p/bin/data/art"},
+         "",
+         "p/bin/data",
+         {"p/share/nuvo", "p/bin/data"}},
         {"install first",
          {"p/bin/data/art", "p/share/nuvo/art"},
          "",
@@ -33,7 +37,11 @@ TEST(DataDir, LooksInTheOverrideElseBesideTheProgram) {
          {"p/share/nuvo"}},
         {"override", {"p/bin/data/art", "d/art"}, "d", "d", {"d"}},
         {"override alone", {"p/bin/data/art", "d"}, "d", "", {"d"}},
-        {"a folder without art", {"p/bin", "p/share/nuvo/sounds"}, "", "", {"p/share/nuvo", "p/bin/data"}},
+        {"a folder without art",
+         {"p/bin", "p/share/nuvo/sounds"},
+         "",
+         "",
+         {"p/share/nuvo", "p/bin/data"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
