@@ -9,7 +9,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-image
           fonts-dejavu-core libgtest-dev)
 for arg in "$@"; do
     case "$arg" in
-        --tests) PACKAGES+=(xvfb xdotool imagemagick clang-format) ;;
+        --tests) PACKAGES+=(xvfb xdotool imagemagick clang-format desktop-file-utils) ;;
         --clang) PACKAGES+=(clang) ;;
         *) echo "usage: $0 [--tests] [--clang]" >&2; exit 2 ;;
     esac
