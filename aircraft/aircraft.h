@@ -116,6 +116,13 @@ struct AircraftTables {
 // The crossing-runway airport in east flow, the tables every other flow starts from.
 const AircraftTables& crossingEastAircraft();
 
+// How an aircraft is set off: whether the crash is heard, and whether its own
+// take-off or landing sound stops at once.
+struct SetOff {
+    bool crashSound = true;
+    bool stopOwnSound = true;
+};
+
 class Aircraft : public plat::Sprite {
   public:
     explicit Aircraft(Sounds* sounds, const AircraftTables& tables = crossingEastAircraft());
@@ -264,7 +271,14 @@ class Aircraft : public plat::Sprite {
     void setScore();
 
     // --- leaving play ---
+    // Sets the aircraft off: it explodes from now on, and the explosion plays
+    // on its body (explosionComplete at its end).
+    void setOff(SetOff how = {});
     void checkStageBoundaries();
+    // Every move: a departure outside the playfield box leaves play, on
+    // whatever path it got there (the boundary rows of the routes, a little
+    // inside the box, end the departures that keep to them).
+    void leaveIfDepartedOffField();
     virtual void explosionComplete();
     virtual void deletePlane();
     void cleanup();

@@ -341,7 +341,8 @@ void Aircraft3::afterPanelAdded() {
 
 void Aircraft3::showRequestingTaxiSymbol(const std::string& side) {
     Aircraft::showRequestingTaxiSymbol(side);
-    std::string where = "(" + std::to_string(posX) + ", " + std::to_string(posY) + ")";
+    std::string where = "(";
+    where += std::to_string(posX) + ", " + std::to_string(posY) + ")";
     if (!flow_.west && !parkingSpot.empty()) where = parkingSpot + " " + where;
     plat::trace("aircraft: " + ident + " requests taxi at " + where);
 }

@@ -72,7 +72,16 @@ void Aircraft::moveAircraft() {
         checkStageBoundaries();
     else if (flight)
         flight->runCheckpoint(hitTestCounter);
+    leaveIfDepartedOffField();
     panelIndication->x = posX;
     panelIndication->y = posY;
     afterMarkerPlaced();
+}
+
+void Aircraft::leaveIfDepartedOffField() {
+    // A departure turned off its route can miss the checkpoints before its
+    // boundary row; outside the playfield it leaves play all the same. An
+    // exploding one leaves when its explosion ends.
+    if (!active || exploding || flightPhase != Phase::departed) return;
+    if (posX < 0 || posX > 1000 || posY < 0 || posY > 725) deletePlane();
 }

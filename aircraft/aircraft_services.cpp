@@ -120,6 +120,13 @@ void Aircraft::setScore() {
     if (p) p->updateSalary(pay);
 }
 
+void Aircraft::setOff(SetOff how) {
+    exploding = true;
+    body->gotoAndPlay("explode");
+    if (how.crashSound && sounds) sounds->crashSound();
+    if (how.stopOwnSound) cancelAircraftSound();
+}
+
 void Aircraft::checkStageBoundaries() {
     if (posX > 1000 || posX < 0 || posY > 725 || posY < tables_.stageTopY) deletePlane();
 }

@@ -4,6 +4,7 @@
 #include "panel/control_panel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "aircraft/aircraft.h"
 #include "aircraft/airfield.h"
@@ -25,6 +26,19 @@ constexpr double kPad = 8, kBandInset = 5;
 constexpr double kCloseInset = 8;
 constexpr plat::Color kBodyColor{0x13202F, 0.92}, kEdgeColor{0x8FB3D9, 0.8};
 constexpr plat::Color kBandColor{0xFFFFFF, 0.07};
+
+// How far a span starting at `from` moves to lie within [0, room]; the span
+// always fits, the widest panel being far smaller than the field.
+double inward(double from, double size, double room) {
+    if (from < 0) return -from;
+    if (from + size > room) return room - (from + size);
+    return 0;
+}
+
+// How far a box moves to lie on the playfield.
+plat::Point intoField(const plat::Rect& box) {
+    return {inward(box.x, box.w, plat::Stage::kWidth), inward(box.y, box.h, plat::Stage::kHeight)};
+}
 
 plat::TextField* makeLabel(plat::DisplayObject* parent, double x, double y) {
     auto* tf = parent->make<plat::TextField>("", kLabelSize, kLabelColor, plat::Font::Sans,
@@ -163,7 +177,21 @@ void ControlPanel::removeWidgets() {
     lastInstructionGivenText = nullptr;
 }
 
+plat::Rect ControlPanel::openBox() const {
+    const plat::Rect r = getBounds(this);
+    return {x + kOpenScale * r.x, y + kOpenScale * r.y, kOpenScale * r.w, kOpenScale * r.h};
+}
+
+void ControlPanel::moveOntoField() {
+    const plat::Point by = intoField(openBox());
+    x += by.x;
+    y += by.y;
+}
+
+// Placed by its aircraft beside it, but never partly off the field: a close
+// button out of reach strands the panel.
 void ControlPanel::openPopup() {
+    moveOntoField();
     scaleX = scaleY = 0.2;
     plat::tweenScale(this, 0.2, kOpenScale, 0.2, plat::Easing::BounceOut);
 }
@@ -175,11 +203,16 @@ bool ControlPanel::closed() const {
 
 void ControlPanel::refreshPanel() {
     if (closed() || !built_) return;
+    // A panel that grows must not grow off the field, unless the player
+    // already dragged it partly off.
+    const plat::Point off = intoField(openBox());
+    const bool onField = std::abs(off.x) + std::abs(off.y) < 1e-6;  // rounding aside
     detachHandlers();
     removeWidgets();
     flightPlan = p->flightPlan;
     flightPhase = p->flightPhase;
     build();
+    if (onField) moveOntoField();
 }
 
 void ControlPanel::buttonCloseClicked() {

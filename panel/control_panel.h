@@ -161,6 +161,11 @@ class ControlPanel : public FlightPanel {
     // Draws the panel around the status line and the buttons shown, with the
     // header band only behind a status line that sits in it.
     void fitDrawing();
+    // The whole panel, close button included, at its open scale, in its
+    // aircraft's coordinates, which are the playfield's.
+    plat::Rect openBox() const;
+    // Moves the panel the shortest way that puts its open box on the playfield.
+    void moveOntoField();
     void detachHandlers();
     void removeWidgets();
     void pairClicked(void (*call)(Aircraft&), const char* voice);

@@ -13,7 +13,7 @@ namespace plat {
 
 struct AppOptions {
     std::string title = "NUVO";
-    std::string assetsDir;    // source assets (art, fonts)
+    std::string assetsDir;    // the data folder (art/, fonts/); see data_dir.h
     std::string soundDir;     // generated sounds
     std::string bakedArtDir;  // art frames the build rasterised
     std::string scoreServer;

@@ -1,12 +1,11 @@
-// Art tables (assets/art/<Name>/item.json) and the ArtItem that shows them.
+// The art library (assets/art/<Name>/item.json, read by art_tables.cpp) and
+// the ArtItem that shows it.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <set>
 
 #include "platform/app.h"
 #include "platform/display.h"
+#include "platform/internal.h"
 
 namespace plat {
 
@@ -20,89 +19,6 @@ struct ArtLibrary {
 ArtLibrary& library() {
     static auto* lib = new ArtLibrary;
     return *lib;
-}
-
-bool readPair(const nlohmann::json& j, double& a, double& b) {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
-    a = j[0].get<double>();
-    b = j[1].get<double>();
-    return true;
-}
-
-// One entry of an item's frame list: a file name alone, or an object that may
-// also give its own size and origin and ask for a pre-rasterised copy.
-bool parseFrame(const nlohmann::json& f, const std::filesystem::path& bakedDir,
-                const std::string& itemName, ArtFrame& fr, std::string& why) {
-    if (f.is_string()) {
-        fr.file = f.get<std::string>();
-        if (fr.file.empty()) fr.w = fr.h = 0;  // an empty frame has no box
-        return true;
-    }
-    if (!f.is_object()) {
-        why = "bad frame entry";
-        return false;
-    }
-    if (f.contains("file") && f["file"].is_string()) fr.file = f["file"].get<std::string>();
-    if (f.contains("size") && !readPair(f["size"], fr.w, fr.h)) {
-        why = "bad frame size";
-        return false;
-    }
-    if (f.contains("origin") && !readPair(f["origin"], fr.originX, fr.originY)) {
-        why = "bad frame origin";
-        return false;
-    }
-    if (f.value("baked", false) && !bakedDir.empty()) {
-        auto bmp = bakedDir / itemName / std::filesystem::path(fr.file).replace_extension(".bmp");
-        if (std::filesystem::exists(bmp)) fr.baked = bmp.string();
-    }
-    return true;
-}
-
-// Labels that name no frame of the item are dropped, not reported.
-void readLabels(const nlohmann::json& j, ArtDef& def) {
-    if (!j.contains("labels") || !j["labels"].is_object()) return;
-    for (auto& [label, frame] : j["labels"].items()) {
-        if (!frame.is_number_integer()) continue;
-        int n = frame.get<int>();
-        if (n >= 1 && n <= static_cast<int>(def.frames.size())) def.labels[label] = n;
-    }
-}
-
-// A missing frame file is only reported in `why`; a malformed table rejects
-// the whole item.
-bool parseItem(const std::filesystem::path& file, const std::filesystem::path& bakedDir,
-               ArtDef& def, std::string& why) {
-    std::ifstream in(file);
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        why = "not a JSON object";
-        return false;
-    }
-    double w = 0, h = 0, ox = 0, oy = 0;
-    if (j.contains("size") && !readPair(j["size"], w, h)) {
-        why = "bad size";
-        return false;
-    }
-    if (j.contains("origin") && !readPair(j["origin"], ox, oy)) {
-        why = "bad origin";
-        return false;
-    }
-    if (!j.contains("frames") || !j["frames"].is_array() || j["frames"].empty()) {
-        why = "no frames";
-        return false;
-    }
-    std::set<std::string> checked;
-    for (const auto& f : j["frames"]) {
-        ArtFrame fr{"", w, h, ox, oy, ""};
-        if (!parseFrame(f, bakedDir, def.name, fr, why)) return false;
-        // Frames repeat files (an animation holds a drawing): look at each once.
-        if (!fr.file.empty() && checked.insert(fr.file).second &&
-            !std::filesystem::exists(file.parent_path() / fr.file))
-            why += (why.empty() ? "missing " : ", ") + fr.file;
-        def.frames.push_back(fr);
-    }
-    readLabels(j, def);
-    return true;
 }
 
 }  // namespace
@@ -125,7 +41,7 @@ bool loadArt(const std::string& assetsDir, const std::string& bakedDir) {
         def.name = entry.path().filename().string();
         def.dir = entry.path().string();
         std::string why;
-        bool ok = parseItem(file, bakedDir, def, why);
+        bool ok = detail::readArtItem(file.string(), bakedDir, def, why);
         if (!why.empty()) trace("art: " + file.string() + ": " + why);
         if (ok) lib.items[def.name] = std::move(def);
     }

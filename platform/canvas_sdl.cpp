@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <numbers>
 
 #include "platform/internal.h"
@@ -217,12 +216,6 @@ void SdlCanvas::artPixelSize(const ArtFrame& fr, double itemScale, int& pw, int&
 
 namespace {
 
-bool isSvg(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
-    return ext == ".svg";
-}
-
 // Where an art file at a pixel size is kept: bitmaps load at their own size.
 std::tuple<std::string, int, int> artKey(const std::string& path, bool svg, int pw, int ph) {
     return svg ? std::make_tuple(path, pw, ph) : std::make_tuple(path, 0, 0);
@@ -253,12 +246,10 @@ bool SdlCanvas::warmUp() {
             if (fr.file.empty() || fr.w <= 0 || fr.h <= 0 || fr.w * fr.h > kWarmUpMaxArea) continue;
             int pw = 0, ph = 0;
             artPixelSize(fr, 1, pw, ph);
-            std::string path = (std::filesystem::path(def->dir) / fr.file).string();
-            const bool svg = isSvg(path);
-            auto key = artKey(path, svg, pw, ph);
+            auto key = artKey(fr.path, fr.svg, pw, ph);
             if (art_.count(key) || warm_.count(key)) continue;
             // Kept packed until first drawn: most of it never is in a session.
-            UniqueSurface surf = rasterise(path, svg, pw, ph);
+            UniqueSurface surf = rasterise(fr.path, fr.svg, pw, ph);
             if (!surf) continue;  // reported when drawn
             std::vector<unsigned char> png = pack(surf.get());
             surf.reset();
@@ -296,8 +287,7 @@ UniqueSurface SdlCanvas::unpack(const std::vector<unsigned char>& png) {
         loaded ? SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0) : nullptr};
 }
 
-SdlCanvas::Cached* SdlCanvas::artTexture(const std::string& path, int pw, int ph) {
-    const bool svg = isSvg(path);
+SdlCanvas::Cached* SdlCanvas::artTexture(const std::string& path, bool svg, int pw, int ph) {
     const auto key = artKey(path, svg, pw, ph);
     auto it = art_.find(key);
     if (it != art_.end()) {
@@ -454,8 +444,7 @@ void SdlCanvas::drawArt(const std::string& item, int frame, const Matrix& m, dou
     // Drawn at 1:1, a frame the build baked loads as the bitmap it made.
     const bool baked = !fr.baked.empty() && pw == static_cast<int>(std::lround(fr.w)) &&
                        ph == static_cast<int>(std::lround(fr.h));
-    std::string path = baked ? fr.baked : (std::filesystem::path(def->dir) / fr.file).string();
-    Cached* c = artTexture(path, pw, ph);
+    Cached* c = baked ? artTexture(fr.baked, false, pw, ph) : artTexture(fr.path, fr.svg, pw, ph);
     if (!c) {
         placeholder(item, m, alpha);
         return;

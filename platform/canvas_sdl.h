@@ -55,7 +55,7 @@ class SdlCanvas : public Canvas {
     // An art frame rasterised ahead of use, packed, and back.
     static std::vector<unsigned char> pack(SDL_Surface* surf);
     static UniqueSurface unpack(const std::vector<unsigned char>& png);
-    Cached* artTexture(const std::string& path, int pw, int ph);
+    Cached* artTexture(const std::string& path, bool svg, int pw, int ph);
     void artPixelSize(const ArtFrame& fr, double itemScale, int& pw, int& ph) const;
     void drawPieces(Cached& c, const Point corners[4], double alpha);
     Cached* lineTexture(const std::string& text, int font, int px);

@@ -1,16 +1,11 @@
-// The libcurl calls the game makes, opening libcurl on the first of them.
-// Linked at launch, libcurl and the two dozen libraries it pulls in (TLS,
-// Kerberos, LDAP, ...) cost about 9 ms of every start-up, for a score board
-// that most sessions open late or never. Without libcurl on the machine the
-// calls fail like a network error.
-#define CURL_DISABLE_TYPECHECK  // the checking macros would rename the definitions below
-#include <curl/curl.h>
+#include "platform/curl_lazy.h"
+
 #include <dlfcn.h>
 
-#include <cstdarg>
-
+namespace plat::detail {
 namespace {
 
+// libcurl's own entry points, found by name in the library opened at run time.
 struct Curl {
     CURLcode (*globalInit)(long) = nullptr;
     CURL* (*easyInit)() = nullptr;
@@ -39,64 +34,68 @@ const Curl& curl() {
                find(lib, "curl_easy_perform", c.easyPerform) &&
                find(lib, "curl_easy_getinfo", c.easyGetinfo) &&
                find(lib, "curl_easy_strerror", c.easyStrerror) &&
-               find(lib, "curl_easy_cleanup", c.easyCleanup);
+               find(lib, "curl_easy_cleanup", c.easyCleanup) &&
+               c.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
         return c;
     }();
     return c;
 }
 
+// libcurl numbers its options by the kind of their argument, in blocks of 10000.
+bool optionOfKind(CURLoption option, int kind) {
+    return option >= kind && option < kind + 10000;
+}
+
 }  // namespace
 
-extern "C" {
-
-CURLcode curl_global_init(long flags) {
-    return curl().ok ? curl().globalInit(flags) : CURLE_FAILED_INIT;
+bool curlReady() {
+    return curl().ok;
 }
 
-CURL* curl_easy_init() {
-    return curl().ok ? curl().easyInit() : nullptr;
+const char* curlErrorText(CURLcode code) {
+    return curl().ok ? curl().easyStrerror(code) : "libcurl could not be loaded";
 }
 
-// The option's number says the type of its one argument.
-CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
-    if (!curl().ok) return CURLE_FAILED_INIT;
-    va_list ap;
-    va_start(ap, option);
-    CURLcode r;
-    if (option < CURLOPTTYPE_OBJECTPOINT)
-        r = curl().easySetopt(handle, option, va_arg(ap, long));
-    else if (option < CURLOPTTYPE_FUNCTIONPOINT)
-        r = curl().easySetopt(handle, option, va_arg(ap, void*));
-    else if (option < CURLOPTTYPE_OFF_T)
-        r = curl().easySetopt(handle, option, va_arg(ap, void (*)()));
-    else if (option < CURLOPTTYPE_BLOB)
-        r = curl().easySetopt(handle, option, va_arg(ap, curl_off_t));
-    else
-        r = curl().easySetopt(handle, option, va_arg(ap, void*));
-    va_end(ap);
-    return r;
+CurlEasy::CurlEasy() {
+    if (curl().ok) handle_ = curl().easyInit();
 }
 
-CURLcode curl_easy_perform(CURL* handle) {
-    return curl().ok ? curl().easyPerform(handle) : CURLE_FAILED_INIT;
+CurlEasy::~CurlEasy() {
+    if (handle_) curl().easyCleanup(handle_);
 }
 
-// Every info the game asks for is written through one pointer.
-CURLcode curl_easy_getinfo(CURL* handle, CURLINFO info, ...) {
-    if (!curl().ok) return CURLE_FAILED_INIT;
-    va_list ap;
-    va_start(ap, info);
-    void* out = va_arg(ap, void*);
-    va_end(ap);
-    return curl().easyGetinfo(handle, info, out);
+CURLcode CurlEasy::set(CURLoption option, long value) {
+    if (!optionOfKind(option, CURLOPTTYPE_LONG)) return CURLE_BAD_FUNCTION_ARGUMENT;
+    return handle_ ? curl().easySetopt(handle_, option, value) : CURLE_FAILED_INIT;
 }
 
-const char* curl_easy_strerror(CURLcode code) {
-    return curl().ok ? curl().easyStrerror(code) : "libcurl is not installed";
+CURLcode CurlEasy::set(CURLoption option, const char* text) {
+    if (!optionOfKind(option, CURLOPTTYPE_STRINGPOINT)) return CURLE_BAD_FUNCTION_ARGUMENT;
+    return handle_ ? curl().easySetopt(handle_, option, text) : CURLE_FAILED_INIT;
 }
 
-void curl_easy_cleanup(CURL* handle) {
-    if (curl().ok) curl().easyCleanup(handle);
+CURLcode CurlEasy::onBody(curl_write_callback fn, void* user) {
+    if (!handle_) return CURLE_FAILED_INIT;
+    CURLcode r = curl().easySetopt(handle_, CURLOPT_WRITEFUNCTION, fn);
+    return r == CURLE_OK ? curl().easySetopt(handle_, CURLOPT_WRITEDATA, user) : r;
 }
 
-}  // extern "C"
+CURLcode CurlEasy::onProgress(curl_xferinfo_callback fn, void* user) {
+    if (!handle_) return CURLE_FAILED_INIT;
+    CURLcode r = curl().easySetopt(handle_, CURLOPT_XFERINFOFUNCTION, fn);
+    if (r == CURLE_OK) r = curl().easySetopt(handle_, CURLOPT_XFERINFODATA, user);
+    return r == CURLE_OK ? curl().easySetopt(handle_, CURLOPT_NOPROGRESS, 0L) : r;
+}
+
+CURLcode CurlEasy::perform() {
+    return handle_ ? curl().easyPerform(handle_) : CURLE_FAILED_INIT;
+}
+
+long CurlEasy::responseCode() const {
+    long status = 0;
+    if (handle_ && curl().easyGetinfo(handle_, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK)
+        status = 0;
+    return status;
+}
+
+}  // namespace plat::detail

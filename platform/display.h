@@ -374,6 +374,8 @@ class Stage : public DisplayObject {
 // loadArt was not called.
 struct ArtFrame {
     std::string file;  // SVG or PNG, relative to the item's folder; "" draws nothing
+    std::string path;  // the file's full path, found once for drawing
+    bool svg = false;  // drawn by rasterising it at the size shown
     double w = 0, h = 0;
     double originX = 0, originY = 0;  // where the item's (0, 0) lies in the image
     std::string baked;                // the build's bitmap of the frame at 1:1, when there is one

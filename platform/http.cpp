@@ -1,7 +1,5 @@
 #include "platform/http.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -14,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/curl_lazy.h"
 #include "platform/display.h"
 
 namespace plat {
@@ -101,39 +100,36 @@ void deliver(const std::shared_ptr<Transfer>& t) {
     h.finished.push_back(t);
 }
 
+// One transfer, start to end; fills in the status and the body.
+CURLcode fetch(Transfer* t) {
+    detail::CurlEasy c;
+    if (!c.ok()) return CURLE_FAILED_INIT;
+    c.set(CURLOPT_URL, t->url.c_str());
+    c.set(CURLOPT_NOSIGNAL, 1L);
+    c.set(CURLOPT_CONNECTTIMEOUT_MS, 10000L);
+    c.set(CURLOPT_TIMEOUT_MS, 30000L);
+    c.set(CURLOPT_FOLLOWLOCATION, 1L);
+    c.set(CURLOPT_MAXREDIRS, 5L);
+    c.set(CURLOPT_PROTOCOLS_STR, "http,https");
+    c.set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    c.set(CURLOPT_USERAGENT, "NUVO");
+    c.onBody(onBody, t);
+    c.onProgress(onProgress, t);
+    CURLcode rc = c.perform();
+    t->result.status = c.responseCode();
+    return rc;
+}
+
 void runTransfer(std::shared_ptr<Transfer> t) {
     struct Done {
         ~Done() { --activeWorkers; }  // counted up by httpGet
     } done;
     HttpResult& r = t->result;
-    CURL* c = curl_easy_init();
-    if (!c) {
-        r.error = "curl_easy_init failed";
-        deliver(t);
-        return;
-    }
-    curl_easy_setopt(c, CURLOPT_URL, t->url.c_str());
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, 10000L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, 30000L);
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_USERAGENT, "NUVO");
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, t.get());
-    CURLcode rc = curl_easy_perform(c);
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
-    curl_easy_cleanup(c);
-
+    CURLcode rc = fetch(t.get());
     if (t->overflow) {
         r.error = "reply larger than " + std::to_string(kHttpMaxBody) + " bytes";
     } else if (rc != CURLE_OK) {
-        r.error = curl_easy_strerror(rc);
+        r.error = detail::curlErrorText(rc);
     } else if (r.status < 200 || r.status >= 300) {
         r.error = "HTTP status " + std::to_string(r.status);
     } else {
@@ -157,9 +153,9 @@ bool httpUrl(const std::string& url) {
 }  // namespace
 
 int httpGet(const std::string& url, std::function<void(HttpResult)> done, DisplayObject* owner) {
-    static std::once_flag curlReady;
-    std::call_once(curlReady, [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
+    static std::once_flag started;
+    std::call_once(started, [] {
+        detail::curlReady();
         // Registered after the TLS library's own exit handler, so it runs first.
         std::atexit(stopWorkersAtExit);
     });

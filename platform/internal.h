@@ -5,6 +5,7 @@
 
 namespace plat {
 class DisplayObject;
+struct ArtDef;
 namespace detail {
 
 // An item is going away: drop the lifecycle listeners it owns.
@@ -16,6 +17,11 @@ void resetForTests();
 bool fontMetricsAvailable();
 double textWidth(const std::string& utf8, int font, double size);
 std::string fontPath(int font);
+
+// Reads one item.json into `def` (whose name is set). A missing frame file is
+// only reported in `why`; a malformed table rejects the whole item.
+bool readArtItem(const std::string& file, const std::string& bakedDir, ArtDef& def,
+                 std::string& why);
 
 }  // namespace detail
 }  // namespace plat

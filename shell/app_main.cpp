@@ -1,7 +1,6 @@
 // Entry point of the desktop game.
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -11,25 +10,10 @@
 #endif
 
 #include "platform/app.h"
+#include "platform/data_dir.h"
 #include "platform/engine.h"
 #include "shell/main.h"
 #include "shell/settings.h"
-
-namespace {
-
-namespace fs = std::filesystem;
-
-// The folder in the source tree, else the one of that name next to the binary.
-std::string findDir(const std::string& preferred, const char* argv0, const char* leaf) {
-    std::error_code ec;
-    if (fs::is_directory(preferred, ec)) return preferred;
-    fs::path exe = fs::absolute(argv0 ? argv0 : "", ec).parent_path();
-    fs::path beside = exe / leaf;
-    if (fs::is_directory(beside, ec)) return beside.string();
-    return preferred;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
 #ifdef __GLIBC__
@@ -65,10 +49,16 @@ int main(int argc, char** argv) {
     setScoreServer(opts.scoreServer);
     plat::setDebugTrace(debugTraceAsked(std::getenv("NUVO_DEBUG"), debugFlag));
 
-    const char* argv0 = argc > 0 ? argv[0] : nullptr;
-    opts.assetsDir = findDir(NUVO_SOURCE_DIR "/assets", argv0, "assets");
-    opts.soundDir = findDir(NUVO_SOUND_DIR, argv0, "sounds");
-    opts.bakedArtDir = findDir(NUVO_BAKED_ART_DIR, argv0, "art");
+    // NUVO_DATA_FROM_BIN: the install's data folder seen from its bin folder.
+    const plat::DataDirLookup data = plat::findDataDir(NUVO_DATA_FROM_BIN);
+    if (!data.dir) {
+        std::cerr << plat::missingDataMessage(data) << "\n";
+        return 1;
+    }
+    plat::trace("data: " + *data.dir);
+    opts.assetsDir = *data.dir;
+    opts.soundDir = *data.dir + "/sounds";
+    opts.bakedArtDir = *data.dir + "/baked";
 
     return plat::runApp(opts, [] { return std::make_unique<NUVO>(); });
 }

@@ -100,8 +100,8 @@ void writeHowToPlay(TextColumn& col) {
     col.heading("MISHAPS");
     col.para(
         "Aircraft that come too close collide and explode. A collision costs 10000 and "
-        "counts as a mishap. Three mishaps end a campaign. In a challenge the first "
-        "collision ends the challenge.");
+        "counts as a mishap. Three mishaps end a campaign or the emergency shift; the "
+        "first collision ends any other challenge.");
     col.heading("WHAT TO PLAY");
     col.para(
         "Two campaigns, two shifts each: the crossing-runway airport and the "
@@ -229,7 +229,8 @@ void Options::addChallengeColumn(double cx) {
     constexpr double top = kOptTop;
     addHeading(cx, top + 16, "CHALLENGES");
     addNote(cx, top + 52,
-            "Crossing-runway airport, east flow. The first collision ends a challenge.");
+            "Crossing-runway airport, east flow. A collision ends a challenge; Emergencies "
+            "ends at the third mishap.");
     const double bx = cx + 24;
     const double y = top + 110;
     auto& g = challengeGroup_;

@@ -1,5 +1,6 @@
 #include "shift/level1.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -165,24 +166,29 @@ void Level1::onAddedToStage() {
 
 void Level1::showSalary() {
     if (!infoBar) return;
-    infoBar->salaryText->text = continuousPlay() ? "-" : std::to_string(_score);
+    infoBar->salaryText->text = hidesSalaryAndStage() ? "-" : std::to_string(_score);
 }
 
 void Level1::showLevel() {
     if (!infoBar) return;
-    infoBar->levelText->text = continuousPlay() || !p ? "-" : std::to_string(p->level);
+    infoBar->levelText->text = hidesSalaryAndStage() || !p ? "-" : std::to_string(p->level);
 }
 
 // --- frame update and pool ---
 
 void Level1::updateTraffic() {
     if (ended_ || paused || (p && p->paused)) return;
+    // The first check of a frame looks at every aircraft (anything may have
+    // changed between frames); each later one follows one aircraft's step.
+    bool first = true;
     for (std::size_t i = 0; i < aircraftArray.size(); ++i) {
         Aircraft* a = aircraftArray[i];
         if (!a->active) continue;
         a->altitudeChange();
         a->headingChange();
         a->moveAircraft();
+        if (!first) conflicts_.afterStepOf(i);
+        first = false;
         checkForConflicts();
         if (ended_) return;
     }
@@ -204,22 +210,17 @@ void Level1::clickBg() {
 // --- conflicts ---
 
 void Level1::checkForConflicts() {
-    conflicts_.run(aircraftArray, table().giveWayDistance,
+    std::array<Aircraft*, StandBoardSpec::kAprons> held{};
+    for (int apron = 1; apron <= StandBoardSpec::kAprons; ++apron)
+        held[static_cast<std::size_t>(apron - 1)] = *stands.holdingSlot(apron);
+    conflicts_.run(aircraftArray, held, table().giveWayDistance,
                    [this](Aircraft* a, Aircraft* b) { collide(a, b); });
 }
 
 void Level1::collide(Aircraft* a, Aircraft* b) {
-    if (!a->exploding) {
-        a->exploding = true;
-        a->body->gotoAndPlay("explode");
-        if (sounds) sounds->crashSound();
-        a->cancelAircraftSound();
-    }
-    if (!b->exploding) {
-        b->exploding = true;
-        b->body->gotoAndPlay("explode");
-        b->cancelAircraftSound();
-    }
+    // One crash is heard for the pair.
+    if (!a->exploding) a->setOff();
+    if (!b->exploding) b->setOff({.crashSound = false});
     if (sounds) sounds->voiceArray.clear();
 }
 

@@ -184,7 +184,9 @@ class Level1 : public Airfield {
 
     // Spawns `code` on the head of the free list; nullptr when it is empty.
     Aircraft* spawn(int code);
-    bool continuousPlay() const { return timerInstance >= 10; }
+    // Continuous play (modes 10 and 12, counted on to 11 and 13): played until
+    // the player quits, its timers never run out.
+    virtual bool continuousPlay() const { return timerInstance >= 10; }
     // True once endLevel has run: nothing of the shift acts any more.
     bool ended() const { return ended_; }
 
@@ -203,6 +205,8 @@ class Level1 : public Airfield {
     void makeMainTimer(double delayMs, int ticks);
     void showLevel();
     void showSalary();
+    // The info bar shows "-" for the salary and the stage.
+    virtual bool hidesSalaryAndStage() const { return continuousPlay(); }
     void announceWeather(::Weather w);
     // The supervisor's warnings on the first three mishaps; off in continuous play.
     virtual bool warnsOnMishaps() const { return !continuousPlay(); }

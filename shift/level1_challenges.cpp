@@ -34,6 +34,9 @@ ShiftTable makeTable(bool groundStop) {
     return t;
 }
 
+// Shown in the info bar for the salary and the level, which a challenge has not.
+const std::string kNoValue = "-";
+
 plat::TextField* makeClockText(plat::ArtItem* clock) {
     auto* f = clock->make<plat::TextField>("00:00", 26, plat::Color{0xFFFFFF, 1},
                                            plat::Font::SansBold, plat::Align::Center);
@@ -180,8 +183,8 @@ void Level1_Challenges::onAddedToStage() {
     const bool first = infoBar == nullptr;
     Level1::onAddedToStage();
     if (!first || !infoBar) return;
-    infoBar->salaryText->text = "-";
-    infoBar->levelText->text = "-";
+    infoBar->salaryText->text = kNoValue;
+    infoBar->levelText->text = kNoValue;
 }
 
 // Each main timer that runs out brings the mode's next stage; its last
@@ -226,7 +229,7 @@ void Level1_Challenges::activate36arr() {
 
 void Level1_Challenges::updateSalary(double amount) {
     Level1::updateSalary(amount);
-    if (infoBar) infoBar->salaryText->text = "-";
+    if (infoBar) infoBar->salaryText->text = kNoValue;
 }
 
 void Level1_Challenges::collision() {

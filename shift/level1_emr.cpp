@@ -1,7 +1,6 @@
 #include "shift/level1_emr.h"
 
 #include "aircraft/aircraft_emr.h"
-#include "common/sounds.h"
 #include "panel/control_panel_emr.h"
 #include "routes/emr/routes_emr.h"
 #include "shift/effects.h"
@@ -50,7 +49,7 @@ const ShiftTable& level1EmrTable() {
 
 Level1_Emr::Level1_Emr(const RunState& run) : Level1(run, level1EmrTable()) {
     name = "Level1_Emr";
-    // Whatever mode it is given: the salary and stage show "-" throughout.
+    // Always mode 10, whatever it is given; it runs its own timeline.
     this->timerInstance = 10;
     smallJetsTurnedOn = true;
     bothRunwaysTurnedOn = true;
@@ -294,9 +293,6 @@ void Level1_Emr::checkForDamagedRunway() {
         if (e->hitDamagedArea) continue;
         e->hitDamagedArea = true;
         if (a->altitude > 0 || a->exploding) continue;
-        a->exploding = true;
-        a->body->gotoAndPlay("explode");
-        if (sounds) sounds->crashSound();
-        a->cancelAircraftSound();
+        a->setOff();
     }
 }

@@ -68,14 +68,17 @@ class Level1_Emr : public Level1, public EmergencyField {
     void collision() override;
     void endLevel(int code) override;
     void nextTimer() override;
+    // Its mode (10) is no continuous play: its light traffic runs out and its
+    // third mishap ends it. Salary and stage still show "-" throughout.
+    bool continuousPlay() const override { return false; }
 
   protected:
     const ShiftTable& table() const override { return level1EmrTable(); }
     // The wipeout on its way to the terminal sets no one off.
     void collide(Aircraft* a, Aircraft* b) override;
     int endScreen() const override;
-    // Warned on every mishap, in the emergency's own words.
-    bool warnsOnMishaps() const override { return true; }
+    bool hidesSalaryAndStage() const override { return true; }
+    // The third strike in the emergency's own words.
     const char* thirdStrikeText() const override {
         return "That's three strikes, you are out!  Gotta keep 'em separated!";
     }

@@ -167,16 +167,12 @@ void Level3::checkForConflicts() {
 
 void Level3::collide(Aircraft* a, Aircraft* b) {
     // Charged at impact, once per pair: the lower slot explodes from now on.
+    // Their own sounds stop only as they leave play.
     if (!a->exploding) {
         collision();
-        a->exploding = true;
-        a->body->gotoAndPlay("explode");
-        if (sounds) sounds->crashSound();
+        a->setOff({.stopOwnSound = false});
     }
-    if (!b->exploding) {
-        b->exploding = true;
-        b->body->gotoAndPlay("explode");
-    }
+    if (!b->exploding) b->setOff({.crashSound = false, .stopOwnSound = false});
     if (sounds) sounds->voiceArray.clear();
 }
 

@@ -29,7 +29,7 @@ class Level3 : public Level1 {
     bool cloudy = false;
     Clouds* clouds = nullptr;
     // Fog over everything, so only an aircraft raised above it afterwards shows.
-    void putCloudsOnTop();
+    void putCloudsOnTop() override;
     void aClouds() override;
     void rClouds() override;
 

@@ -18,18 +18,7 @@ struct OneFlight {
     std::function<void()> everyFrame;
 
     bool fly(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            if (a->stopForAtc) {
-                if (isArrival(a->flightPlan))
-                    a->crossRunway();
-                else
-                    a->takeoff();
-            }
-            if (everyFrame) everyFrame();
-            plat::Engine::get().stepFrames(1);
-        }
-        return done();
+        return replay::flyFrames(a, done, limit, replay::clearHold, everyFrame);
     }
 };
 

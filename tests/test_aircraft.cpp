@@ -901,8 +901,10 @@ TEST_F(AircraftTest, PanelPlacementBandsBeginAtTheirEdges) {
         a->showPanel();
         ASSERT_TRUE(a->panelIsOpen());
         ControlPanel* panel = panelOf(a);
-        EXPECT_DOUBLE_EQ(panel->x, c.x + c.sx * panel->width / 2);
-        EXPECT_DOUBLE_EQ(panel->y, c.y + c.sy * panel->height / 2);
+        // On the band's side; how far is the field test's (test_layout.cpp), as
+        // a panel there may be moved in from the edge.
+        EXPECT_GT(c.sx * (panel->x - c.x), 0);
+        EXPECT_GT(c.sy * (panel->y - c.y), 0);
         panel->buttonCloseClicked();
     }
 }

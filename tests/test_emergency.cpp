@@ -557,6 +557,49 @@ TEST(EmrRoutes, StudentPilotLandsTheWrongWayAndTakesOffAsRunway24) {
     EXPECT_EQ(f.shift->count("\nHeads up! He's making a left turn onto runway 24!!"), 1);
 }
 
+// Turned after lift-off, the student pilot can miss the checkpoint that takes
+// it north to the field's edge: off the field it leaves play all the same and
+// gives its slot back.
+TEST(EmrRoutes, StudentPilotTurnedAfterLiftOffLeavesPlayOffTheField) {
+    struct Case {
+        int framesAfterLiftOff;
+        bool left;
+        int turns;
+    };
+    const Case cases[] = {
+        {0, true, 1},   {0, false, 1}, {20, true, 1},  {20, false, 1}, {40, true, 1},
+        {40, false, 1}, {40, true, 3}, {40, false, 3}, {70, true, 1},  {70, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.framesAfterLiftOff) + " frames after lift-off, " +
+                     std::to_string(c.turns) + (c.left ? " left" : " right"));
+        Field f;
+        Aircraft_Emr* a = emr(f.spawn(10));
+        a->emergency = true;
+        ASSERT_TRUE(f.fly(
+            a, [a] { return a->flightPhase == Phase::departed; }, 6000, nullptr));
+        f.fly(
+            a, [] { return false; }, c.framesAfterLiftOff, nullptr);
+        for (int i = 0; i < c.turns; ++i) {
+            a->showPanel();
+            ControlPanel* panel = panelOf(a);
+            ASSERT_NE(panel, nullptr);
+            if (c.left)
+                panel->buttonDepartureLeftClicked();
+            else
+                panel->buttonDepartureRightClicked();
+            Engine::get().stepFrames(10);  // the panel shrinks away
+        }
+        const std::size_t free = f.shift->nextAvailableAircraft.size();
+        EXPECT_TRUE(f.fly(
+            a, [a] { return !a->active; }, 3000, nullptr))
+            << "still in play at " << a->posX << ", " << a->posY;
+        EXPECT_EQ(f.shift->nextAvailableAircraft.size(), free + 1);
+        EXPECT_EQ(f.shift->nextAvailableAircraft.back(), a);
+        EXPECT_EQ(f.main->departures, 1);
+    }
+}
+
 TEST(EmrRoutes, MedicalComplainsOnceAtTheHoldLineAndLosesItsRing) {
     Field f;
     f.shift->westTerminalClosed = true;  // not its concern

@@ -351,6 +351,33 @@ TEST_F(LayoutTest, MenuScreensKeepEveryTextClear) {
     }
 }
 
+// The challenge column says how its challenges end: the first collision ends
+// each, except Emergencies, the emergency shift, which ends at the third
+// mishap; and the note ends above the first box. The help screen says the same.
+TEST_F(LayoutTest, TheScreensSayHowEachChallengeEnds) {
+    auto* options = show<Options>(screen::kOptions);
+    ASSERT_NE(options, nullptr);
+    std::vector<const TextField*> texts;
+    collectTexts(options, texts);
+    auto note = std::find_if(texts.begin(), texts.end(), [](const TextField* tf) {
+        return tf->text.find("ends a challenge") != std::string::npos;
+    });
+    ASSERT_NE(note, texts.end());
+    EXPECT_NE((*note)->text.find("Emergencies ends at the third mishap"), std::string::npos);
+    const Rect ink = inkBox(*note);
+    const Rect box = options->challenges_how_long->getBounds(nullptr);
+    EXPECT_LT(ink.y + ink.h + 8, box.y) << describe(ink) << " runs into " << describe(box);
+
+    plat::DisplayObject* help = show<plat::DisplayObject>(screen::kInstructions);
+    ASSERT_NE(help, nullptr);
+    texts.clear();
+    collectTexts(help, texts);
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const TextField* tf) {
+        return tf->text.find("Three mishaps end a campaign or the emergency shift") !=
+               std::string::npos;
+    }));
+}
+
 // --- the quit alert -------------------------------------------------------------
 
 TEST_F(LayoutTest, QuitQuestionWrapsInEvenLinesAboveTheButtons) {
@@ -494,19 +521,20 @@ std::string signature(const ControlPanel* cp) {
 
 // Calls `visit` with `a` set to every combination of the values that a
 // panel's choice reads.
+const Phase kPhases[] = {Phase::finalApproach,     Phase::committedToLand,
+                         Phase::taxiAndHold,       Phase::taxiIn,
+                         Phase::taxiInCrossed,     Phase::taxiOut,
+                         Phase::loading,           Phase::requestingTaxi,
+                         Phase::taxiing,           Phase::liningUp,
+                         Phase::clearedForTakeoff, Phase::rolling,
+                         Phase::departed,          Phase::none};
+const DownwindState kDownwind[] = {DownwindState::canExtend, DownwindState::canShorten,
+                                   DownwindState::canTurnBase, DownwindState::null};
+
 template <class F>
 void everyAircraftState(Aircraft* a, const std::vector<Plan>& plans, F visit) {
-    static const Phase phases[] = {Phase::finalApproach,     Phase::committedToLand,
-                                   Phase::taxiAndHold,       Phase::taxiIn,
-                                   Phase::taxiInCrossed,     Phase::taxiOut,
-                                   Phase::loading,           Phase::requestingTaxi,
-                                   Phase::taxiing,           Phase::liningUp,
-                                   Phase::clearedForTakeoff, Phase::rolling,
-                                   Phase::departed,          Phase::none};
-    static const DownwindState downwind[] = {DownwindState::canExtend, DownwindState::canShorten,
-                                             DownwindState::canTurnBase, DownwindState::null};
     for (Plan plan : plans)
-        for (Phase phase : phases)
+        for (Phase phase : kPhases)
             for (int i = 0; i < 2 * 3 * 2 * 2 * 4 * 2; ++i) {
                 int k = i;
                 auto digit = [&k](int n) {
@@ -521,7 +549,7 @@ void everyAircraftState(Aircraft* a, const std::vector<Plan>& plans, F visit) {
                 a->hitTestCounter = digit(2) ? 3 : 2;
                 a->changingRunwayStatus =
                     digit(2) ? RunwayChangeStatus::breakOffFrom06 : RunwayChangeStatus::normal;
-                a->downwindState = downwind[digit(4)];
+                a->downwindState = kDownwind[digit(4)];
                 a->cantHoldShort = digit(2);
                 visit();
             }
@@ -531,6 +559,7 @@ struct PanelFlow {
     const char* name;
     int code;
     std::vector<Plan> plans;
+    int arg = 1;
 };
 
 const PanelFlow kPanelFlows[] = {
@@ -647,6 +676,148 @@ TEST_F(LayoutTest, EveryPanelStateIsLaidOutCleanly) {
     EXPECT_GT(seen.size(), 150u);
     EXPECT_TRUE(seen.count("AIRCRAFT NOT RESPONDING@-15"));
     EXPECT_TRUE(seen.count("HOLDING SHORT OF RUNWAY 04R@-64 | CROSS RUNWAY 04R@40"));
+}
+
+// --- the control panel on the field ----------------------------------------------
+
+int visibleButtons(const ControlPanel* cp) {
+    int n = 0;
+    for (auto [b, t] : shift_fixture::panelButtons(cp))
+        n += b->visible;
+    return n;
+}
+
+// Puts `a` in the state in which the open panel `cp` shows the most buttons
+// for the aircraft's plan (of those, the tallest panel), and rebuilds it so.
+void showTheMost(Aircraft* a, ControlPanel* cp) {
+    struct State {
+        Phase phase;
+        int stopForTraffic;
+        double altitude;
+        DownwindState downwind;
+    };
+    auto apply = [&](const State& s) {
+        a->flightPhase = s.phase;
+        a->stopForTraffic = s.stopForTraffic;
+        a->altitude = s.altitude;
+        a->downwindState = s.downwind;
+        a->hitTestCounter = 2;
+        a->changingRunwayStatus = RunwayChangeStatus::normal;
+        a->speedAdjusted = 1;
+        a->cantHoldShort = false;
+        cp->refreshPanel();
+    };
+    State best{};
+    std::pair<int, double> most{-1, 0};
+    for (Phase phase : kPhases)
+        for (int stop : {-1, 0})
+            for (double altitude : {0.0, 300.0})
+                for (DownwindState downwind : kDownwind) {
+                    const State s{phase, stop, altitude, downwind};
+                    apply(s);
+                    const std::pair<int, double> shown{visibleButtons(cp),
+                                                       cp->drawing->getBounds(cp).h};
+                    if (shown > most) {
+                        most = shown;
+                        best = s;
+                    }
+                }
+    apply(best);
+}
+
+// A panel at `at` along one axis, its open box from `from` over `size`, in a
+// window `room` long: where the bands put it (`band`) when that fits, else
+// just inside the edge it ran over, counted in moved[0] (the low edge) or
+// moved[1] (the high one).
+void expectOnAxis(double at, double band, double from, double size, double room, int* moved) {
+    const double placed = from + band - at;  // where the bands alone put it
+    if (placed >= 0 && placed + size <= room) {
+        EXPECT_DOUBLE_EQ(at, band);
+    } else if (placed < 0) {
+        EXPECT_NEAR(from, 0, 1e-9);
+        ++moved[0];
+    } else {
+        EXPECT_NEAR(from + size, room, 1e-9);
+        ++moved[1];
+    }
+}
+
+// Every panel kind, showing the most it can for each plan of its flow (so
+// for every kind of aircraft), opened in every placement band and at all
+// four edges: the whole panel at its open scale lies on the window, where
+// the bands put it when that fits, else moved just inside the edge it ran over.
+TEST_F(LayoutTest, EveryPanelOpensWhollyOnTheField) {
+    std::vector<PanelFlow> flows(std::begin(kPanelFlows), std::end(kPanelFlows));
+    flows.push_back({"challenge", screen::kChallenge, kPanelFlows[0].plans, 1});
+    const Rect window{0, 0, plat::Stage::kWidth, plat::Stage::kHeight};
+    int movedIn[4] = {};  // off the left, right, top, bottom edge
+    for (const PanelFlow& f : flows) {
+        SCOPED_TRACE(f.name);
+        auto* shift = show<Level1>(f.code, f.arg);
+        ASSERT_NE(shift, nullptr);
+        shift_fixture::clearField(shift);
+        plat::Engine::get().stepFrames(10);
+        for (Plan plan : f.plans) {
+            SCOPED_TRACE(name(plan));
+            Aircraft* a = shift->spawn(1);
+            ASSERT_NE(a, nullptr);
+            // The aircraft that flies the plan from its spawn, where one does.
+            for (const SpawnRow& row : a->tables().spawns)
+                if (row.active && row.plan == plan) {
+                    a->deletePlane();
+                    a = shift->spawn(row.code);
+                    break;
+                }
+            a->flightPlan = plan;
+            if (auto* e = dynamic_cast<Aircraft_Emr*>(a)) e->emergency = false;
+            a->showPanel();
+            ControlPanel* first = panelOf(a);
+            ASSERT_NE(first, nullptr);
+            showTheMost(a, first);
+            const std::string most = signature(first);
+            first->buttonCloseClicked();
+            first->visible = false;
+
+            const AircraftTables& t = a->tables();
+            const double xs[] = {
+                0,   20,  150, 299, 300, 420, t.panelBandMidX - 1, t.panelBandMidX, 650,
+                685, 699, 700, 850, 980, 1000};
+            const double ys[] = {
+                0,   t.stageTopY, 100, 159, 160, t.panelBandMidY - 1, t.panelBandMidY, 450,
+                570, 571,         650, 705, 725};
+            for (double x : xs)
+                for (double y : ys) {
+                    a->posX = x;
+                    a->posY = y;
+                    a->showPanel();
+                    ControlPanel* cp = panelOf(a);
+                    ASSERT_NE(cp, nullptr);
+                    ASSERT_EQ(signature(cp), most);
+                    SCOPED_TRACE("at " + std::to_string(x) + ", " + std::to_string(y));
+                    const double bandX =
+                        x + (x < 300 || (x >= t.panelBandMidX && x < 700) ? 1 : -1) * cp->width / 2;
+                    const double bandY =
+                        y +
+                        (y < 160 || (y >= t.panelBandMidY && y < 571) ? 1 : -1) * cp->height / 2;
+                    cp->scaleX = cp->scaleY = ControlPanel::kOpenScale;  // as the opening ends
+                    const Rect box = cp->getBounds(nullptr);
+                    EXPECT_TRUE(inside(box, window, 0)) << describe(box);
+                    EXPECT_TRUE(inside(cp->buttonClose->getBounds(nullptr), window, 0));
+                    expectOnAxis(cp->x, bandX, box.x, box.w, window.w, &movedIn[0]);
+                    expectOnAxis(cp->y, bandY, box.y, box.h, window.h, &movedIn[2]);
+                    if ((x == 0 || x == 685 || x == 1000) && (y == 0 || y == 725 || y == 450))
+                        shot("panel_field_" + std::string(f.name) + "_" + name(plan) + "_" +
+                             std::to_string(int(x)) + "_" + std::to_string(int(y)));
+                    cp->buttonCloseClicked();
+                    cp->visible = false;  // out of the next pictures while it shrinks
+                }
+            a->deletePlane();
+            plat::Engine::get().stepFrames(10);
+            plat::Engine::get().collectGarbage();
+        }
+    }
+    for (int edge = 0; edge < 4; ++edge)
+        EXPECT_GT(movedIn[edge], 0) << "edge " << edge;
 }
 
 }  // namespace

@@ -628,10 +628,82 @@ TEST_F(PanelTest, PlacementBandsSplitAt300AndAt362_5) {
         a->posX = c.x;
         a->posY = c.y;
         ControlPanel* cp = open(a);
-        EXPECT_DOUBLE_EQ(cp->x, c.x + c.sx * cp->width / 2);
-        EXPECT_DOUBLE_EQ(cp->y, c.y + c.sy * cp->height / 2);
+        // On the band's side; how far is the field test's (test_layout.cpp), as
+        // a panel there may be moved in from the edge.
+        EXPECT_GT(c.sx * (cp->x - c.x), 0);
+        EXPECT_GT(c.sy * (cp->y - c.y), 0);
         cp->buttonCloseClicked();
     }
+}
+
+// Wholly on the window, give or take rounding.
+bool onWindow(const plat::DisplayObject* item) {
+    const plat::Rect r = item->getBounds(nullptr);
+    constexpr double e = 1e-9;
+    return r.x >= -e && r.y >= -e && r.x + r.w <= plat::Stage::kWidth + e &&
+           r.y + r.h <= plat::Stage::kHeight + e;
+}
+
+TEST_F(PanelTest, TheSmallArrivalsPanelNearTheRightEdgeOpensWhollyOnTheWindow) {
+    for (double x : {650.0, 675.0, 699.0}) {
+        SCOPED_TRACE(x);
+        Aircraft* a = spawn(6);  // a small aircraft on its downwind
+        a->speed = 0;
+        a->posX = a->panelIndication->x = x;
+        a->posY = a->panelIndication->y = 300;
+        a->hitTestCounter = 2;
+        a->downwindState = DownwindState::canExtend;
+        plat::Stage::get().click(x, 300);  // its marker
+        ASSERT_TRUE(a->panelIsOpen());
+        ControlPanel* cp = panelOf(a);
+        EXPECT_TRUE(cp->button3->visible);  // the fullest panel it shows
+        Engine::get().stepFrames(6);        // opened
+        EXPECT_DOUBLE_EQ(cp->scaleX, ControlPanel::kOpenScale);
+        EXPECT_TRUE(onWindow(cp));
+        EXPECT_TRUE(onWindow(cp->buttonClose));
+        EXPECT_GT(cp->x, x);  // still on its band's side
+        press(cp->buttonClose);
+        EXPECT_FALSE(a->panelIsOpen());
+        a->deletePlane();
+        Engine::get().stepFrames(10);
+    }
+}
+
+TEST_F(PanelTest, APanelThatGrowsOnARebuildStaysOnTheWindowUnlessDraggedOff) {
+    Aircraft* a = spawn(1);
+    a->speed = 0;
+    a->altitudeChangeEnabled = false;
+    a->posX = 400;
+    a->posY = 40;  // the panel opens below
+    a->flightPlan = Plan::threeSixty;
+    ControlPanel* cp = open(a);
+    Engine::get().stepFrames(6);
+    ASSERT_TRUE(onWindow(cp));
+    const double x0 = cp->x, y0 = cp->y;
+    // Its status line goes up into the header and three rows of buttons come.
+    a->flightPlan = Plan::k06arrival;
+    a->flightPhase = Phase::finalApproach;
+    a->hitTestCounter = 2;
+    cp->refreshPanel();
+    EXPECT_TRUE(onWindow(cp)) << "top " << cp->getBounds(nullptr).y;
+    EXPECT_TRUE(onWindow(cp->buttonClose));
+    EXPECT_DOUBLE_EQ(cp->x, x0);
+    EXPECT_GT(cp->y, y0);
+
+    // Dragged partly off the top, it stays where the player put it.
+    const plat::Point grip = cp->localToGlobal({-100, -55});  // the header, beside the status
+    plat::Stage& stage = plat::Stage::get();
+    stage.mouseDown(grip.x, grip.y);
+    stage.mouseMove(grip.x, grip.y - 95);
+    stage.mouseUp(grip.x, grip.y - 95);
+    ASSERT_TRUE(a->panelIsOpen());
+    ASSERT_FALSE(onWindow(cp));
+    const double dragged = cp->y;
+    a->hitTestCounter = 3;  // fewer buttons, then the full set again
+    cp->refreshPanel();
+    a->hitTestCounter = 2;
+    cp->refreshPanel();
+    EXPECT_DOUBLE_EQ(cp->y, dragged);
 }
 
 TEST_F(PanelTest, AFlightGivenEveryInstructionThroughThePanelFromFinalToLiftOff) {

@@ -441,6 +441,8 @@ TEST_F(ArtTest, BakedFramesUseTheBuildsBitmapOnlyWhenItIsThere) {
     EXPECT_EQ(findArt("Bg")->frames[0].baked, (baked / "Bg" / "bg.bmp").string());
     EXPECT_EQ(findArt("Bg")->frames[1].baked, "");  // not marked
     EXPECT_EQ(findArt("Bg")->frames[0].file, "bg.svg");
+    EXPECT_EQ(findArt("Bg")->frames[1].path, (dir / "art" / "Bg" / "bg.svg").string());
+    EXPECT_TRUE(findArt("Bg")->frames[1].svg);
     ASSERT_TRUE(loadArt(dir.string()));  // no build folder given
     EXPECT_EQ(findArt("Bg")->frames[0].baked, "");
 }

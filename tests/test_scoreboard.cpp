@@ -309,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadReply{"second list huge",
                  1,
                  200,
-                 "[" + std::string(2 << 20, ' ') + "]",
+                 std::string("[").append(2 << 20, ' ') + "]",
                  true,
                  kTitle,
                  {2, 0, 0},

@@ -863,8 +863,9 @@ TEST_F(FlowRecords, EachScreenStartsItsFlowFromItsTable) {
         EXPECT_EQ(&shift->stands.spec(), table.stands);
         // The pool flies the record's aircraft by the record's tables.
         const std::unique_ptr<Aircraft> made = table.makeAircraft(nullptr);
+        const Aircraft& model = *made;
         for (const Aircraft* a : shift->aircraftArray) {
-            EXPECT_EQ(typeid(*a), typeid(*made));
+            EXPECT_EQ(typeid(*a), typeid(model));
             EXPECT_EQ(&a->tables(), &made->tables());
         }
         shift->destroy();

@@ -1,6 +1,6 @@
 // The generated sound items: every clip the player asks for exists in the
 // manifest and as a real, audible WAV in the build tree, each spoken one in
-// every pilot's voice.
+// every pilot's voice, and the pilots sound apart.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,6 +60,50 @@ float peak(const std::vector<float>& s, size_t from, size_t to) {
     for (size_t i = from; i < std::min(to, s.size()); ++i)
         p = std::max(p, std::abs(s[i]));
     return p;
+}
+
+// The speaker's pitch over the voiced frames of a clip, in Hz, one value per
+// frame: the period at which a 40 ms frame best matches itself (normalised
+// autocorrelation), at half the clip's rate, which is plenty for 60 to 400 Hz.
+void framePitches(const Wav& w, std::vector<double>& out) {
+    std::vector<float> x;
+    for (size_t i = 0; i + 1 < w.samples.size(); i += 2)
+        x.push_back(0.5f * (w.samples[i] + w.samples[i + 1]));
+    const double rate = w.rate / 2.0;
+    const size_t n = size_t(0.04 * rate), hop = size_t(0.02 * rate);
+    const size_t lo = size_t(rate / 400), hi = size_t(rate / 60);
+    const float loud = 0.1f * peak(x, 0, x.size());
+    for (size_t i = 0; i + n + hi < x.size(); i += hop) {
+        double e0 = 0;
+        for (size_t j = 0; j < n; ++j)
+            e0 += double(x[i + j]) * x[i + j];
+        if (std::sqrt(e0 / double(n)) < loud) continue;
+        std::vector<double> c;
+        double e = 0;
+        for (size_t j = 0; j < n; ++j)
+            e += double(x[i + lo + j]) * x[i + lo + j];
+        for (size_t k = lo; k <= hi; ++k) {
+            double dot = 0;
+            for (size_t j = 0; j < n; ++j)
+                dot += double(x[i + j]) * x[i + k + j];
+            c.push_back(dot / std::sqrt(e0 * e + 1e-12));
+            e += double(x[i + k + n]) * x[i + k + n] - double(x[i + k]) * x[i + k];
+        }
+        const double best = *std::max_element(c.begin(), c.end());
+        if (best < 0.6) continue;  // unvoiced
+        // The first peak near the best: a multiple of the period matches as well.
+        for (size_t j = 1; j + 1 < c.size(); ++j)
+            if (c[j] >= 0.9 * best && c[j] >= c[j - 1] && c[j] >= c[j + 1]) {
+                out.push_back(rate / double(lo + j));
+                break;
+            }
+    }
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+    return v[v.size() / 2];
 }
 
 nlohmann::json loadManifest() {
@@ -150,6 +194,29 @@ TEST(SoundItems, EveryGeneratedItemIsARealSound) {
             }
         }
     }
+}
+
+// A read-back names its pilot by voice alone: over a few phrases, each
+// pilot's median pitch lies at least four semitones from every other's.
+TEST(SoundItems, ThePilotsSpeakAtClearlyDifferentPitches) {
+    const char* phrases[] = {"S_lineUp", "S_willHoldShort", "S_goingAround", "S_reducingSpeed"};
+    std::vector<double> pitch;
+    for (int v = 1; v <= Sounds::kPilotVoices; ++v) {
+        std::vector<double> frames;
+        for (const char* phrase : phrases) {
+            Wav w;
+            ASSERT_TRUE(readWav(
+                std::string(NUVO_SOUND_DIR) + "/" + Sounds::inVoice(phrase, v) + ".wav", w));
+            framePitches(w, frames);
+        }
+        ASSERT_GT(frames.size(), 20u) << "voice " << v;
+        pitch.push_back(median(frames));
+    }
+    for (size_t a = 0; a < pitch.size(); ++a)
+        for (size_t b = a + 1; b < pitch.size(); ++b)
+            EXPECT_GE(std::max(pitch[a], pitch[b]) / std::min(pitch[a], pitch[b]), 1.26)
+                << "voices " << a + 1 << " and " << b + 1 << ": " << pitch[a] << " and " << pitch[b]
+                << " Hz";
 }
 
 }  // namespace

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those missing.
-# Usage: tools/ensure-deps.sh [--tests]   (--tests adds what the test run needs)
+# Usage: tools/ensure-deps.sh [--tests] [--clang]
+#   --tests adds what the test run needs, --clang the second compiler CI builds with.
 set -euo pipefail
 
 PACKAGES=(build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev
           libsdl2-ttf-dev libsdl2-mixer-dev libcurl4-openssl-dev nlohmann-json3-dev espeak-ng
           fonts-dejavu-core libgtest-dev)
-if [ "${1:-}" = "--tests" ]; then
-    PACKAGES+=(xvfb xdotool imagemagick clang-format)
-fi
+for arg in "$@"; do
+    case "$arg" in
+        --tests) PACKAGES+=(xvfb xdotool imagemagick clang-format desktop-file-utils) ;;
+        --clang) PACKAGES+=(clang) ;;
+        *) echo "usage: $0 [--tests] [--clang]" >&2; exit 2 ;;
+    esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do

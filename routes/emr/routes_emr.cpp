@@ -1,13 +1,14 @@
 // The emergency shift's routes, one row per checkpoint: index, test,
 // actions, next. The copies patch only the rows that differ from their
-// east-flow bases; the four emergency routes are whole tables.
+// east-flow bases (the engine fire too); the other emergency routes are
+// whole tables.
 #include "routes/emr/routes_emr.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "aircraft/aircraft_emr.h"
 #include "aircraft/airfield.h"
-#include "common/sounds.h"
 #include "platform/engine.h"
 
 using namespace route;
@@ -55,6 +56,22 @@ Test pointOffset(double wx, double wy, double hx, double hy) {
         return a.body && a.body->getBounds(s.gp).contains(hx, hy);
     };
     return Test(fn, Test::Point, wx, wy);
+}
+
+// Moves the rows from `from` on one place down, with the next indices that
+// point at them, leaving an empty row at `from`. Actions that name an index
+// themselves (setIndex, jumpIfApron, a stand assignment) keep it: the copy
+// sets those rows again.
+void insertRowAt(Table& t, int from) {
+    const int last = t.size() - 1;
+    if (!t.at(last).empty) throw std::out_of_range("route table: no room for another row");
+    for (int i = 0; i <= last; ++i)
+        if (t.at(i).next >= from) t.at(i).next += 1;
+    for (int i = last - 1; i >= from; --i) {
+        t.at(i + 1) = std::move(t.at(i));
+        t.at(i + 1).index = i + 1;
+    }
+    t.at(from) = Row{.index = from, .test = {}, .ops = {}, .next = kStay, .empty = true};
 }
 
 }  // namespace
@@ -113,7 +130,7 @@ void Arrival12_Emr::readyForTaxi() {
 void Arrival06_Emr_Fire::setUp() {
     rescueTimer = makeTimer(kRescueMs, 1);
     rescueTimer->onComplete = [this] { rescueComplete(); };
-    ArrivalScript::setUp();
+    Arrival06::setUp();
 }
 
 void Arrival06_Emr_Fire::rescueComplete() {
@@ -137,13 +154,12 @@ void Arrival06_Emr_Fire::build(Table& t) {
     const Op callRescue = op([](RouteScript& s) {
         if (EmergencyField* shift = emr(s)) shift->callFireRescue();
     });
+    // The runway-06 arrival with one more roll-out checkpoint, the rescue stop.
+    Arrival06::build(t);
+    insertRowAt(t, 5);
+    t.at(2).ops.push_back(
+        say("neutral", "\nAll runways are closed until this situation resolves itself."));
     t.set({
-        {1, unconditional(), {changeRunway()}, kByAction},
-        {2,
-         point(403, 511),
-         {fly({.speed = &Aircraft::rememberSpeed, .phase = Phase::committedToLand}), landingSound(),
-          say("neutral", "\nAll runways are closed until this situation resolves itself.")},
-         3},  // approach gate
         {3, point(624, 380), {fly({.speed = 0.7}), callRescue}, 4},
         {4, point(667, 357), {fly({.speed = 0.5})}, 5},
         {5,
@@ -151,28 +167,11 @@ void Arrival06_Emr_Fire::build(Table& t) {
          {fly({.speed = 0.0}), startRescueWait,
           say("neutral", "\nRunway 06 remains closed, but all remaining runways are open.")},
          6},
-        // Runway exit; the west-apron path leaves from here at once.
-        {6,
-         first({runwayRefNow("12"), jumpIfApron(2, 18)}, point(720, 326)),
-         {fly({.speed = 0.006, .heading = 180, .phase = Phase::taxiAndHold}), countLanding()},
-         7},
-        {7, point(720, 383), {holdForCrossing()}, 8},  // hold short of 12
-        {8, point(719, 398), {fly({.heading = 240, .phase = Phase::taxiInCrossed})}, 9},
         {9, point(671, 425), {setIndex(10), as(&ArrivalScript::parkOnApron1, 10)}, kByAction},
     });
-    t.set(southStandLegs(10));  // 10 to 17
-    t.set({
-        {18,
-         point(720, 326),
-         {fly({.speed = 0.006, .heading = 300, .phase = Phase::taxiAndHold}), countLanding()},
-         19},
-        {19, point(681, 310), {fly({.heading = 240})}, 20},
-        {20, point(636, 341), {holdForCrossing()}, 21},  // hold short of 12
-        {21,
-         point(632, 344),
-         {switchTo(2, 0.006, Plan::k12arrival, Phase::taxiInCrossed, 12)},
-         kByAction},
-    });
+    // Runway exit, without the base's hold on the runway heading: no aborted
+    // take-off flies this copy.
+    t.at(6).test = first({runwayRefNow("12"), jumpIfApron(2, 18)}, point(720, 326));
 }
 
 // --- wipeout ---
@@ -192,10 +191,7 @@ void Arrival06_Emr_Wipeout::build(Table& t) {
         Aircraft& a = *s.p;
         a.hitTestCounter = 6;
         a.speed = 0.01;
-        a.exploding = true;
-        a.body->gotoAndPlay("explode");
-        if (a.sounds) a.sounds->crashSound();
-        a.cancelAircraftSound();
+        a.setOff();
     });
     t.set({
         {1, unconditional(), {changeRunway()}, kByAction},

@@ -44,7 +44,7 @@ class Departure36_Emr : public Departure36 {};
 
 // Engine fire: lands on 06, stops on the runway for a 90 s rescue, then taxis
 // in as a runway-06 arrival.
-class Arrival06_Emr_Fire : public ArrivalScript, public FireRoute {
+class Arrival06_Emr_Fire : public Arrival06, public FireRoute {
   public:
     static constexpr double kRescueMs = 90000;
     plat::Timer* rescueTimer = nullptr;
@@ -57,7 +57,6 @@ class Arrival06_Emr_Fire : public ArrivalScript, public FireRoute {
   protected:
     void setUp() override;
     void build(route::Table& t) override;
-    int startIndex() const override { return 2; }
 };
 
 // Wipeout: lands on 06, veers off and crashes into the south terminal.

@@ -3,10 +3,11 @@
 # The caller sets BIN and SKIP and defines fail(); these set WORK, XPID,
 # GPID and WID.
 
-# Exits with $SKIP when one of the X tools is missing.
+# Exits with $SKIP when a tool is missing: the ones named, else the X tools.
 e2e_need_x_tools() {
-    local tool
-    for tool in Xvfb xdotool import convert; do
+    local tool tools=("$@")
+    [ $# -gt 0 ] || tools=(Xvfb xdotool import convert)
+    for tool in "${tools[@]}"; do
         if ! command -v "$tool" >/dev/null 2>&1; then
             echo "SKIP: $tool is not installed"
             exit "$SKIP"

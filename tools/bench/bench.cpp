@@ -3,11 +3,12 @@
 // scripted controller that gives every instruction through the aircraft's
 // control panel. Prints the wall time of the hour (update only), the time
 // per frame of update plus drawing to an offscreen software canvas, and the
-// peak memory of the process. Then the cost of one frame tick with 10, 30
-// and 60 aircraft in play, to show how it grows with the count.
+// peak memory of the process. Then the cost of one frame tick with 10, 30,
+// 60, 90 and 120 aircraft in play, to show how it grows with the count.
 //
-//   bench [--minutes N] [--draw-frames N] [--ticks N] [--device]
+//   bench [--minutes N] [--draw-frames N] [--ticks N] [--in-play N] [--device]
 //
+// --in-play N times the tick with N in play only.
 // --device loads the sound data through the (dummy) audio driver as well.
 #include <algorithm>
 #include <chrono>
@@ -51,16 +52,20 @@ int countPanels(const plat::DisplayObject* item) {
 
 // Median wall time of a frame tick (update only, the controller included) with
 // about `inPlay` aircraft in play: continuous play at the crossing-runway
-// airport with a pool of 70, its own arrival timers stopped, topped up with
-// one arrival (of codes 1, 2 and 6 in turn) every 10 frames between ticks.
+// airport with a pool of 70 (10 more than in play beyond 60), its own arrival
+// timers stopped, topped up with one arrival (of codes 1, 2 and 6 in turn)
+// every 10 frames between ticks. The runways take no more than about 80 at
+// that rate, so beyond 60 a departure (codes 3, 4, 5 and 7 in turn) comes
+// in between.
 // The mean count in play is returned through `meanInPlay`.
 double tickMicros(int inPlay, int ticks, double* meanInPlay) {
     plat::Engine& engine = plat::Engine::get();
     engine.resetForTests();
     plat::seedRandom(1);
-    Main::shiftFactory() = [](int code, const RunState& run) {
+    const int pool = std::max(70, inPlay + 10);
+    Main::shiftFactory() = [pool](int code, const RunState& run) {
         std::unique_ptr<plat::DisplayObject> s = makeShift(code, run);
-        if (auto* l = dynamic_cast<Level1*>(s.get())) l->numPlanesAtStart = 70;
+        if (auto* l = dynamic_cast<Level1*>(s.get())) l->numPlanesAtStart = pool;
         return s;
     };
     Main* main = plat::Stage::get().addChild(std::make_unique<Main>());
@@ -84,8 +89,11 @@ double tickMicros(int inPlay, int ticks, double* meanInPlay) {
             n += a->active;
         return n;
     };
+    const int deps[] = {3, 4, 5, 7};
+    int nextDep = 0;
     auto topUp = [&](int frame) {
         if (frame % 10 == 0 && count() < inPlay) shift->spawn(codes[nextCode++ % 3]);
+        if (inPlay > 60 && frame % 10 == 5 && count() < inPlay) shift->spawn(deps[nextDep++ % 4]);
     };
     // Spread them out along the approaches first.
     int frame = 0;
@@ -116,6 +124,7 @@ int main(int argc, char** argv) {
     int drawFrames = 1201;
     int ticks = 2000;
     bool device = false;
+    std::vector<int> inPlayCounts{10, 30, 60, 90, 120};
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--minutes") && i + 1 < argc)
             minutes = std::atoi(argv[++i]);
@@ -123,6 +132,8 @@ int main(int argc, char** argv) {
             drawFrames = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--ticks") && i + 1 < argc)
             ticks = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--in-play") && i + 1 < argc)
+            inPlayCounts = {std::atoi(argv[++i])};
         else if (!std::strcmp(argv[i], "--device"))
             device = true;
     }
@@ -198,12 +209,12 @@ int main(int argc, char** argv) {
                 device ? "loaded through the dummy audio device" : "indexed without a device");
 
     // The frame tick by the count of aircraft in play.
-    for (int inPlay : {10, 30, 60}) {
+    for (int inPlay : inPlayCounts) {
         if (ticks <= 0) break;
         double mean = 0;
         const double us = tickMicros(inPlay, ticks, &mean);
         std::printf(
-            "tick, %2d in play:  %.1f us/tick (median, update only, mean %.1f in play, %d ticks)\n",
+            "tick, %3d in play: %.1f us/tick (median, update only, mean %.1f in play, %d ticks)\n",
             inPlay, us, mean, ticks);
     }
     return 0;

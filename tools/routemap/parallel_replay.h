@@ -21,23 +21,6 @@ struct ParallelTrack {
     bool departure;
 };
 
-template <class Shift>
-bool flyParallel(Aircraft* a, const std::function<bool()>& done, int limit, Track* t) {
-    for (int i = 0; i < limit; ++i) {
-        if (done()) return true;
-        if (a->stopForAtc) {
-            if (t) t->holds.push_back({a->posX, a->posY});
-            if (isArrival(a->flightPlan))
-                a->crossRunway();
-            else
-                a->takeoff();
-        }
-        plat::Engine::get().stepFrames(1);
-        Field<Shift>::record(a, t);
-    }
-    return done();
-}
-
 // `west`: apron 1 parks on the apron-2 stand flags and apron 2 on the apron-1
 // flags (the north-west apron is apron 1 in both flows).
 template <class Shift>
@@ -60,7 +43,7 @@ std::vector<ParallelTrack> replayParallel(bool west) {
             arr.track.name = std::to_string(code) + " apron " + std::to_string(apron) + " " + stand;
             Aircraft* a = f.spawn(code);
             a->apron = apron;
-            arr.track.done = flyParallel<Shift>(
+            arr.track.done = Field<Shift>::fly(
                                  a, [a] { return Field<Shift>::parked(a); }, 8000, &arr.track) &&
                              a->parkingSpot == stand;
             std::printf("arrival %-24s %s parked at (%.1f, %.1f) heading %.0f\n",
@@ -70,11 +53,11 @@ std::vector<ParallelTrack> replayParallel(bool west) {
             dep.track.name = arr.track.name + " departure";
             bool ok =
                 arr.track.done &&
-                flyParallel<Shift>(
+                Field<Shift>::fly(
                     a, [a] { return a->flightPhase == Phase::requestingTaxi; }, 1200, nullptr);
             if (ok) {
                 a->commenceTaxi(std::nullopt);
-                ok = flyParallel<Shift>(
+                ok = Field<Shift>::fly(
                     a, [a] { return !a->active; }, 4000, &dep.track);
             }
             std::printf("  departure from %-14s %s\n", stand.c_str(), ok ? "left" : "LOST");

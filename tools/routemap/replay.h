@@ -39,6 +39,33 @@ inline void steerTo(StandBoard& board, const std::string& stand) {
             board.setBooked(s.name, board.takePosition(s) < board.takePosition(*target));
 }
 
+// Clears a hold as the player would: the crossing for an arrival, the
+// take-off for a departure.
+inline void clearHold(Aircraft* a) {
+    if (isArrival(a->flightPlan))
+        a->crossRunway();
+    else
+        a->takeoff();
+}
+
+// The one flight loop of the replays: steps frames until done() (at most
+// `limit`). Before each frame a hold that stopped the aircraft goes to
+// `onHold` (none: it stays held), then `beforeFrame` runs; `afterFrame`
+// runs after each.
+inline bool flyFrames(Aircraft* a, const std::function<bool()>& done, int limit,
+                      const std::function<void(Aircraft*)>& onHold,
+                      const std::function<void()>& beforeFrame = {},
+                      const std::function<void()>& afterFrame = {}) {
+    for (int i = 0; i < limit; ++i) {
+        if (done()) return true;
+        if (onHold && a->stopForAtc) onHold(a);
+        if (beforeFrame) beforeFrame();
+        plat::Engine::get().stepFrames(1);
+        if (afterFrame) afterFrame();
+    }
+    return done();
+}
+
 // A shift with no timed arrivals and its initial flights taken away.
 template <class Shift = Level1>
 class Field {
@@ -83,24 +110,23 @@ class Field {
         t->endHeading = a->heading;
     }
 
-    // Steps frames until done() (at most `limit`), recording the track. With
-    // `clear`, a hold is cleared one frame after it stopped the aircraft:
-    // the crossing for arrivals, the take-off for departures.
-    bool fly(Aircraft* a, const std::function<bool()>& done, int limit, Track* t,
-             bool clear = true) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            if (clear && a->stopForAtc) {
-                if (t) t->holds.push_back({a->posX, a->posY});
-                if (isArrival(a->flightPlan))
-                    a->crossRunway();
-                else
-                    a->takeoff();
-            }
-            plat::Engine::get().stepFrames(1);
-            record(a, t);
-        }
-        return done();
+    // Steps frames until done() (at most `limit`), recording the track. A
+    // hold is cleared by `clearance` one frame after it stopped the aircraft.
+    static bool flyClearing(Aircraft* a, const std::function<bool()>& done, int limit, Track* t,
+                            const std::function<void(Aircraft*)>& clearance) {
+        return flyFrames(
+            a, done, limit,
+            [t, &clearance](Aircraft* held) {
+                if (t) t->holds.push_back({held->posX, held->posY});
+                clearance(held);
+            },
+            {}, [a, t] { record(a, t); });
+    }
+    // With `clear`, as the player clears it (clearHold); else it stays held.
+    static bool fly(Aircraft* a, const std::function<bool()>& done, int limit, Track* t,
+                    bool clear = true) {
+        if (clear) return flyClearing(a, done, limit, t, clearHold);
+        return flyFrames(a, done, limit, nullptr, {}, [a, t] { record(a, t); });
     }
 
     static bool parked(const Aircraft* a) {

@@ -129,19 +129,12 @@ std::vector<Drawn> replayAll() {
 // West flow: every arrival onto every stand of its runway's apron, each
 // turned round and flown out; holds are cleared one frame after they stop.
 bool flyWest(Aircraft* a, const std::function<bool()>& done, int limit, replay::Track* t) {
-    for (int i = 0; i < limit; ++i) {
-        if (done()) return true;
-        if (a->stopForAtc) {
-            if (t) t->holds.push_back({a->posX, a->posY});
-            if (a->flightPhase == Phase::taxiAndHold)
-                a->crossRunway();
-            else
-                a->takeoff();
-        }
-        plat::Engine::get().stepFrames(1);
-        replay::Field<Level2>::record(a, t);
-    }
-    return done();
+    return replay::Field<Level2>::flyClearing(a, done, limit, t, [](Aircraft* held) {
+        if (held->flightPhase == Phase::taxiAndHold)
+            held->crossRunway();
+        else
+            held->takeoff();
+    });
 }
 
 std::vector<Drawn> replayWest() {
@@ -178,23 +171,12 @@ std::vector<Drawn> replayWest() {
     return out;
 }
 
-std::vector<route::Row> allWestRows() {
+// Every row of the routes of codes 1 to `lastCode` of a flow.
+template <class Shift>
+std::vector<route::Row> allRows(int lastCode) {
     std::vector<route::Row> rows;
-    replay::Field<Level2> f;
-    for (int code = 1; code <= 6; ++code) {
-        Aircraft* a = f.spawn(code);
-        if (!a || !a->flight) continue;
-        for (const route::Row& r : routeOf(*a)->rows())
-            rows.push_back(r);
-        a->deletePlane();
-    }
-    return rows;
-}
-
-std::vector<route::Row> allRows() {
-    std::vector<route::Row> rows;
-    replay::Field<> f;
-    for (int code = 1; code <= 7; ++code) {
+    replay::Field<Shift> f;
+    for (int code = 1; code <= lastCode; ++code) {
         Aircraft* a = f.spawn(code);
         if (!a || !a->flight) continue;
         for (const route::Row& r : routeOf(*a)->rows())
@@ -420,9 +402,9 @@ int main(int argc, char** argv) {
     }
     const std::vector<route::Row> rows = parallel == 3   ? replay::parallelRows<Level3>()
                                          : parallel == 4 ? replay::parallelRows<Level4>()
-                                         : west          ? allWestRows()
+                                         : west          ? allRows<Level2>(6)
                                          : emr           ? std::vector<route::Row>{}
-                                                         : allRows();
+                                                         : allRows<Level1>(7);
     const std::vector<Drawn> drawn = parallel ? replayParallelFlow()
                                      : west   ? replayWest()
                                      : emr    ? replayEmr()

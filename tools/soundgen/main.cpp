@@ -41,6 +41,8 @@ struct SpeechSettings {
     std::string voice = "en-us";
     int rate = 175;
     int pitch = 45;
+    // The radio band, in Hz: where a pilot's set cuts off gives the voice its colour.
+    double bandLow = 300, bandHigh = 3400;
     double leadMs = 15;
     double tailMs = 425;
     double peak = 0.89;
@@ -116,7 +118,7 @@ Result build(const Job& job, const std::string& espeak, double rate) {
             return r;
         }
         Samples& s = raw.samples;
-        bandLimit(s, rate, 300, 3400);
+        bandLimit(s, rate, sp.bandLow, sp.bandHigh);
         compress(s, rate, -14, 3);
         trimSilence(s, rate, -38, sp.leadMs, sp.tailMs);
         normalise(s, sp.peak);
@@ -151,6 +153,17 @@ Result build(const Job& job, const std::string& espeak, double rate) {
 
 using Pilots = std::vector<std::pair<std::string, SpeechSettings>>;
 
+// "band": [low, high] in Hz; absent keeps the band given.
+void readBand(const json& j, SpeechSettings& sp) {
+    if (!j.contains("band")) return;
+    const json& b = j["band"];
+    if (!b.is_array() || b.size() != 2 || !b[0].is_number() || !b[1].is_number() ||
+        !(b[0].get<double>() < b[1].get<double>()))
+        throw std::runtime_error("\"band\" wants [low, high] in Hz");
+    sp.bandLow = b[0].get<double>();
+    sp.bandHigh = b[1].get<double>();
+}
+
 SpeechSettings readSpeech(const json& manifest) {
     SpeechSettings sp;
     if (manifest.contains("speech")) {
@@ -158,6 +171,7 @@ SpeechSettings readSpeech(const json& manifest) {
         sp.voice = s.value("voice", sp.voice);
         sp.rate = s.value("rate", sp.rate);
         sp.pitch = s.value("pitch", sp.pitch);
+        readBand(s, sp);
         sp.leadMs = s.value("leadMs", sp.leadMs);
         sp.tailMs = s.value("tailMs", sp.tailMs);
         sp.peak = s.value("peak", sp.peak);
@@ -165,7 +179,8 @@ SpeechSettings readSpeech(const json& manifest) {
     return sp;
 }
 
-// The pilots: each speaks every speech item, with its own voice, pitch and speed.
+// The pilots: each speaks every speech item, with its own voice, pitch, speed
+// and radio band.
 Pilots readPilots(const json& manifest, const SpeechSettings& sp) {
     Pilots pilots;
     for (const json& v : manifest.value("voices", json::array())) {
@@ -173,6 +188,7 @@ Pilots readPilots(const json& manifest, const SpeechSettings& sp) {
         p.voice = v.value("voice", sp.voice);
         p.rate = v.value("rate", sp.rate);
         p.pitch = v.value("pitch", sp.pitch);
+        readBand(v, p);
         pilots.emplace_back(v.value("name", ""), p);
     }
     if (pilots.empty()) pilots.emplace_back("", sp);
@@ -270,19 +286,22 @@ int run(int argc, char** argv) {
     bool levels = argc > 4 && std::string(argv[4]) == "--report";
 
     json manifest;
+    SpeechSettings sp;
+    Pilots pilots;
     try {
         std::ifstream in(manifestPath);
         if (!in) throw std::runtime_error("cannot open file");
         manifest = json::parse(in);
+        sp = readSpeech(manifest);
+        pilots = readPilots(manifest, sp);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "soundgen: %s: %s\n", manifestPath.c_str(), e.what());
         return 1;
     }
     double rate = manifest.value("sampleRate", 22050.0);
-    const SpeechSettings sp = readSpeech(manifest);
     const fs::path musicDir = outDir / "music";
     std::vector<Job> jobs;
-    if (!listJobs(manifest, readPilots(manifest, sp), sp, outDir, musicDir, jobs)) return 1;
+    if (!listJobs(manifest, pilots, sp, outDir, musicDir, jobs)) return 1;
 
     std::error_code ec;
     fs::create_directories(musicDir, ec);

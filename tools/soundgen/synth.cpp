@@ -52,7 +52,6 @@ Samples takeoff(const SynthParams& p, double rate) {
     Rng rng(p.seed);
     Wander gust(rng, rate, 3.0), gust2(rng, rate, 0.7);
     Biquad roarLp, roarLp2, rumble(Biquad::Type::LowPass, rate, 90, 0.8);
-    Biquad whineBand;
     double phase = 0, phase2 = 0, pink = 0;
     double spoolEnd = len * (0.45 + 0.1 * rng.uniform());
     double awayStart = len * 0.62;

@@ -1,6 +1,6 @@
 # Art frames marked "baked" in their item.json, rasterised at build time into
 # ${CMAKE_BINARY_DIR}/art (the game prefers them when drawing at 1:1).
-add_executable(artbake artbake.cpp)
+add_executable(artbake ${CMAKE_CURRENT_LIST_DIR}/artbake.cpp)
 target_link_libraries(artbake PRIVATE PkgConfig::SDL2 nlohmann_json::nlohmann_json)
 
 set(NUVO_BAKED_ART_OUT ${CMAKE_BINARY_DIR}/art)

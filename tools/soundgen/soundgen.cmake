@@ -1,5 +1,5 @@
 # Sound items: built from assets/sounds/manifest.json into ${CMAKE_BINARY_DIR}/sounds.
-file(GLOB SOUNDGEN_SRC CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+file(GLOB SOUNDGEN_SRC CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
 add_executable(soundgen ${SOUNDGEN_SRC})
 target_include_directories(soundgen PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(soundgen PRIVATE nlohmann_json::nlohmann_json Threads::Threads)
