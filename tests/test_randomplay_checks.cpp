@@ -39,25 +39,28 @@ TEST(RandomPlayChecks, QuietOnAFlightFlownThrough) {
     Aircraft* a = f.spawn(1);
     ASSERT_NE(a, nullptr);
     bool parked = false, departed = false;
-    for (int frame = 0; frame < 20 * 60 * plat::kFrameRate && a->active; ++frame) {
-        if (a->flightPhase == Phase::requestingTaxi) {
-            parked = true;
-            const Plan plan = a->flightPlan;
-            a->commenceTaxi(plan == Plan::k12departure   ? std::optional<int>(12)
-                            : plan == Plan::k36departure ? std::optional<int>(36)
-                                                         : std::nullopt);
-        } else if (a->stopForAtc) {
-            if (isArrival(a->flightPlan))
-                a->crossRunway();
-            else
-                a->takeoff();
-        }
-        if (frame % 200 == 0) a->showPanel();
-        departed = departed || a->flightPhase == Phase::departed;
-        plat::Engine::get().stepFrames(1);
-        const Faults faults = allFaults(*f.shift);
-        ASSERT_TRUE(faults.empty()) << "frame " << frame << ":" << joined(faults);
-    }
+    int frame = 0;
+    std::string firstFault;
+    replay::flyFrames(
+        a, [a] { return !a->active; }, 20 * 60 * plat::kFrameRate, replay::clearHold,
+        [&] {
+            if (a->flightPhase == Phase::requestingTaxi) {
+                parked = true;
+                const Plan plan = a->flightPlan;
+                a->commenceTaxi(plan == Plan::k12departure   ? std::optional<int>(12)
+                                : plan == Plan::k36departure ? std::optional<int>(36)
+                                                             : std::nullopt);
+            }
+            if (frame % 200 == 0) a->showPanel();
+            departed = departed || a->flightPhase == Phase::departed;
+        },
+        [&] {
+            const Faults faults = allFaults(*f.shift);
+            if (firstFault.empty() && !faults.empty())
+                firstFault = "frame " + std::to_string(frame) + ":" + joined(faults);
+            ++frame;
+        });
+    EXPECT_EQ(firstFault, "");
     EXPECT_TRUE(parked);
     EXPECT_TRUE(departed);
 }
