@@ -402,13 +402,17 @@ void Aircraft::setFlightPlan(int code) {
     }
 }
 
-// The previous flight gives back what it holds on the ground, and no one
+// The previous flight gives back what it holds on the ground (its stand, the
+// west apron's pushback area, the runway-06 lock), and no one
 // gives way to it any more (the conflict check releases only pairs still near
 // each other); its route goes.
 void Aircraft::endPreviousFlight() {
     if (holdsStand) freeStand();
     if (holdsPushbackArea) freePushbackArea();
     if (p) {
+        // Only its route lets go of the runway-06 lock in play; a flight that
+        // ends before its line-up point must not leave it taken.
+        if (p->stands.thld06occupied == arrayPos) p->stands.thld06occupied = -1;
         for (Aircraft* other : p->aircraftArray)
             if (other != this && other->stopForTraffic == arrayPos) other->stopGivingWay();
     }

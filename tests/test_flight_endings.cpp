@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "shift_fixture.h"
@@ -218,3 +219,68 @@ TEST_F(FlightEndings, NoOneGivesWayToAFlightThatHasEnded) {
     EXPECT_GT(behind->posX, stoppedAt);
     EXPECT_EQ(behind->headingAssigned, 90);
 }
+
+// --- the runway-06 lock ---
+
+namespace {
+
+struct LockEndCase {
+    int code;  // the departure that holds the lock
+    const char* stand;
+    int apron;
+    End end;
+};
+
+Aircraft* departOnStand(replay::Field<Level1>& f, int code, const char* stand, int apron) {
+    Aircraft* a = f.spawn(code);
+    if (!a) return a;
+    a->parkingSpot = stand;
+    a->apron = apron;
+    f.shift->stands.book(stand);
+    a->commenceTaxi(code == 4 ? std::optional<int>(6) : std::nullopt);
+    a->lineUp();
+    return a;
+}
+
+class LockGivenBack : public ::testing::TestWithParam<LockEndCase> {};
+
+}  // namespace
+
+// A departure that ends between its runway entry and its line-up point lets
+// go of the lock: the next one cleared to line up is not stopped at its hold
+// line, and it stops lined up on the runway instead.
+TEST_P(LockGivenBack, AFlightThatEndsInTheThresholdAreaFreesTheLock) {
+    const LockEndCase& c = GetParam();
+    replay::Field<Level1> f;
+    Aircraft* holder = departOnStand(f, c.code, c.stand, c.apron);
+    ASSERT_NE(holder, nullptr);
+    ASSERT_TRUE(f.fly(
+        holder, [&] { return f.shift->stands.thld06occupied == holder->arrayPos; }, 3000, nullptr,
+        false));
+    if (c.end == End::Explosion) {
+        holder->setOff({});
+        ASSERT_TRUE(
+            stepUntil([holder] { return !holder->active; }, Aircraft::kExplosionFrames + 5));
+    } else {
+        holder->deletePlane();
+    }
+    EXPECT_EQ(f.shift->stands.thld06occupied, -1);
+
+    Aircraft* next = departOnStand(f, 4, "apron2stand4", 2);
+    ASSERT_NE(next, nullptr);
+    ASSERT_TRUE(f.fly(
+        next, [next] { return next->stopForAtc; }, 3000, nullptr, false));
+    EXPECT_TRUE(next->cantHoldShort) << "stopped at " << next->posX << ", " << next->posY;
+    EXPECT_EQ(next->flightPhase, Phase::liningUp);
+    EXPECT_EQ(f.shift->stands.thld06occupied, -1);  // its own, given back at the line-up point
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRunway06Routes, LockGivenBack,
+                         ::testing::Values(LockEndCase{3, "apron1stand1", 1, End::Explosion},
+                                           LockEndCase{3, "apron1stand1", 1, End::Removal},
+                                           LockEndCase{4, "apron2stand3", 2, End::Explosion},
+                                           LockEndCase{4, "apron2stand3", 2, End::Removal}),
+                         [](const ::testing::TestParamInfo<LockEndCase>& info) {
+                             return "code" + std::to_string(info.param.code) +
+                                    (info.param.end == End::Explosion ? "Explodes" : "IsRemoved");
+                         });

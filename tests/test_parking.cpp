@@ -528,18 +528,16 @@ TEST_P(ParkingTest, LinedUpDepartureStartsOneTakeOffSoundAtItsClearance) {
 // threshold lock, then cleared for take-off: the clearance lets it taxi on,
 // and its roll and its one take-off sound start at the line-up point, not at
 // the hold line. The lock is held by a west-apron departure that waits in the
-// threshold area (the south one lets go of it as it enters), or that was
-// removed there and left it taken.
+// threshold area (the south one lets go of it as it enters).
 struct LockCase {
     const Flow* flow;
     int code;  // the departure held by the lock
     const char* stand;
     int apron;
-    bool holderRemoved;
 };
 
 void PrintTo(const LockCase& c, std::ostream* os) {
-    *os << c.flow->name << " code " << c.code << (c.holderRemoved ? ", lock left" : "");
+    *os << c.flow->name << " code " << c.code;
 }
 
 using Runway06LockTest = CountingSounds<LockCase>;
@@ -573,10 +571,7 @@ TEST_P(Runway06LockTest, HeldLinedUpDepartureRollsAndSoundsOnceFromTheLineUpPoin
         holder, [&] { return shift->stands.thld06occupied == holder->arrayPos; }, 3000, first,
         none));
     const double taxiSpeed = holder->speed;
-    if (c.holderRemoved)
-        holder->deletePlane();
-    else
-        holder->speed = 0;  // waits in the threshold area for now
+    holder->speed = 0;  // waits in the threshold area for now
     const int lock = shift->stands.thld06occupied;
 
     // Cleared to line up, the other stops at its hold line for the lock.
@@ -593,17 +588,15 @@ TEST_P(Runway06LockTest, HeldLinedUpDepartureRollsAndSoundsOnceFromTheLineUpPoin
     EXPECT_EQ(shift->stands.thld06occupied, lock);
     EXPECT_EQ(toHold.sounds, 0);
 
-    if (!c.holderRemoved) {
-        // The holder lines up, frees the lock and leaves.
-        holder->speed = taxiSpeed;
-        ASSERT_TRUE(fly(
-            holder, [&] { return holder->stopForAtc; }, 400, first, none));
-        EXPECT_EQ(shift->stands.thld06occupied, -1);
-        holder->takeoff();
-        ASSERT_TRUE(fly(
-            holder, [&] { return holder->flightPhase == Phase::departed; }, 400, first, none));
-        EXPECT_TRUE(a->stopForAtc);
-    }
+    // The holder lines up, frees the lock and leaves.
+    holder->speed = taxiSpeed;
+    ASSERT_TRUE(fly(
+        holder, [&] { return holder->stopForAtc; }, 400, first, none));
+    EXPECT_EQ(shift->stands.thld06occupied, -1);
+    holder->takeoff();
+    ASSERT_TRUE(fly(
+        holder, [&] { return holder->flightPhase == Phase::departed; }, 400, first, none));
+    EXPECT_TRUE(a->stopForAtc);
 
     // Cleared for take-off at the hold line: no roll, no sound yet.
     SoundStarts sounds(a);
@@ -639,15 +632,13 @@ TEST_P(Runway06LockTest, HeldLinedUpDepartureRollsAndSoundsOnceFromTheLineUpPoin
         EXPECT_NEAR(at.y, 430, 16);
     }
     EXPECT_EQ(shift->stands.thld06occupied, -1);
-    EXPECT_EQ(f->main()->departures, c.holderRemoved ? 1 : 2);
+    EXPECT_EQ(f->main()->departures, 2);
 }
 
 std::vector<LockCase> lockCases() {
     std::vector<LockCase> out;
     for (const Flow* flow : {&kCrossingEast, &kChallenge, &kEmergency}) {
-        out.push_back({flow, 3, "apron1stand1", 1, false});
-        out.push_back({flow, 3, "apron1stand1", 1, true});
-        out.push_back({flow, 4, "apron2stand3", 2, true});
+        out.push_back({flow, 3, "apron1stand1", 1});
     }
     return out;
 }
@@ -657,7 +648,7 @@ INSTANTIATE_TEST_SUITE_P(EveryShiftOfTheCrossingEastFlow, Runway06LockTest,
                          [](const ::testing::TestParamInfo<LockCase>& info) {
                              const LockCase& c = info.param;
                              return std::string(c.flow->name) + "_code" + std::to_string(c.code) +
-                                    (c.holderRemoved ? "_lockLeft" : "_holderWaits");
+                                    "_holderWaits";
                          });
 
 // Told to hold short just past its hold line, a departure enters the runway

@@ -191,7 +191,8 @@ TEST(RandomPlayChecks, FindsALockOrSlotKeptIntoTheNextFlight) {
             plat::Engine::get().stepFrames(1);
             EXPECT_TRUE(watch.update(*f.shift).empty());
         }
-        a->setFlightPlan(2);  // the slot's next flight, with nothing given back
+        a->setFlightPlan(2);  // the slot's next flight
+        c.take(*f.shift, a);  // as if the end had given nothing back
         ASSERT_TRUE(a->active);
         const Faults faults = watch.update(*f.shift);
         ASSERT_EQ(faults.size(), 1u) << joined(faults);
