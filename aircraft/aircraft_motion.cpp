@@ -47,7 +47,15 @@ void Aircraft::headingChange() {
             heading += right ? 1 : -1;
             showBodyFrame(right ? Bank::right : Bank::left);
         } else {
-            heading += right ? 2 : -2;
+            // Ground turns step in twos between the routes' even headings. An
+            // odd heading, left by a touchdown in mid-turn, would hunt one
+            // degree either side of an even target for ever: it ends on it.
+            const double ahead = right ? headingAssigned - heading : heading - headingAssigned;
+            const double gap = ahead < 0 ? ahead + 360 : ahead;
+            if (gap == 1 && std::fmod(heading, 2) != 0)
+                heading = headingAssigned;
+            else
+                heading += right ? 2 : -2;
         }
     } else {
         showBodyFrame(Bank::level);

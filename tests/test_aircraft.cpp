@@ -190,6 +190,9 @@ TEST_F(AircraftTest, TurnsTakeTheShorterWayAndCrossNorthAsTheRulesSay) {
         {359, 1, 300, {360, 361, 0, 361, 0}},
         {240, 295, 0, {242, 244}},
         {290, 295, 0, {292, 294, 296, 294, 296}},
+        {129, 130, 0, {130, 130}},  // an odd heading ends on an even target
+        {131, 130, 0, {130}},
+        {1, 360, 0, {360}},
         {358, 2, 0, {360, 362, 0, 362, 0}},
         {90, 270, 300, {91}},   // opposite from 180 or less: right
         {270, 90, 300, {269}},  // opposite from above 180: left

@@ -741,4 +741,52 @@ INSTANTIATE_TEST_SUITE_P(EveryFlow, ParkingTest, ::testing::ValuesIn(allCases())
                                     "_apron" + std::to_string(c.apron) + "_" + c.stand;
                          });
 
+// An arrival that touches down still turning, one degree short of the runway
+// heading, rolls on with an odd heading; its ground turns must still end on
+// the even stand headings its turn-in checkpoints wait for.
+using OddHeadingTest = CountingSounds<Case>;
+
+TEST_P(OddHeadingTest, ArrivalTouchingDownMidTurnParks) {
+    const Case& c = GetParam();
+    const Flow& flow = *c.flow;
+    const std::unique_ptr<ReplayField> f = flow.field();
+    Level1* shift = f->shift();
+    steerTo(shift, flow, c.stand);
+    Aircraft* a = shift->spawn(c.code);
+    ASSERT_NE(a, nullptr);
+    a->apron = c.apron;
+
+    // The frame before touchdown (the glide drops 1.5 a frame to below 10).
+    Leg in;
+    ASSERT_TRUE(fly(
+        flow, a, [a] { return a->altitude > 0 && a->altitude < 11.5; }, 6000, in));
+    ASSERT_EQ(static_cast<int>(a->headingAssigned) % 2, 0);
+    a->heading = a->headingAssigned - 1;
+    Engine::get().stepFrames(1);
+    ASSERT_EQ(a->altitude, 0);
+
+    ASSERT_TRUE(fly(
+        flow, a, [a] { return parked(a); }, 6000, in))
+        << "ended at " << a->posX << ", " << a->posY << " heading " << a->heading << " checkpoint "
+        << a->hitTestCounter << " phase " << a->flightPhase;
+    EXPECT_EQ(a->parkingSpot, c.stand);
+    EXPECT_NEAR(a->posX, c.at.x, c.tolX);
+    EXPECT_NEAR(a->posY, c.at.y, c.tolY);
+    EXPECT_EQ(a->heading, c.heading);
+}
+
+std::vector<Case> parallelWestJetCases() {
+    std::vector<Case> out;
+    for (const Case& c : parallelCases(true))
+        if (c.code != 6) out.push_back(c);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(ParallelWest, OddHeadingTest, ::testing::ValuesIn(parallelWestJetCases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             const Case& c = info.param;
+                             return "code" + std::to_string(c.code) + "_apron" +
+                                    std::to_string(c.apron) + "_" + c.stand;
+                         });
+
 }  // namespace
