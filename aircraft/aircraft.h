@@ -279,6 +279,8 @@ class Aircraft : public plat::Sprite {
     // whatever path it got there (the boundary rows of the routes, a little
     // inside the box, end the departures that keep to them).
     void leaveIfDepartedOffField();
+    // Outside the playfield box, with its top edge at `top`.
+    bool offField(double top) const;
     virtual void explosionComplete();
     virtual void deletePlane();
     void cleanup();

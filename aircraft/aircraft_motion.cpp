@@ -91,5 +91,5 @@ void Aircraft::leaveIfDepartedOffField() {
     // boundary row; outside the playfield it leaves play all the same. An
     // exploding one leaves when its explosion ends.
     if (!active || exploding || flightPhase != Phase::departed) return;
-    if (posX < 0 || posX > 1000 || posY < 0 || posY > 725) deletePlane();
+    if (offField(0)) deletePlane();
 }

@@ -127,8 +127,12 @@ void Aircraft::setOff(SetOff how) {
     if (how.stopOwnSound) cancelAircraftSound();
 }
 
+bool Aircraft::offField(double top) const {
+    return posX > 1000 || posX < 0 || posY > 725 || posY < top;
+}
+
 void Aircraft::checkStageBoundaries() {
-    if (posX > 1000 || posX < 0 || posY > 725 || posY < tables_.stageTopY) deletePlane();
+    if (offField(tables_.stageTopY)) deletePlane();
 }
 
 void Aircraft::explosionComplete() {
